@@ -1,0 +1,69 @@
+#include "platform/text.h"
+
+#include <array>
+
+#include <utf8proc.h>
+
+#include "platform/bytes.h"
+
+namespace pavo {
+namespace {
+
+constexpr utf8proc_int32_t notUtf8 = -1;
+
+/// Calls `visit` with each code point and its bytes; a stray byte comes alone, as `notUtf8`.
+void forEachCodePoint(std::string_view text, const auto& visit) {
+    while (!text.empty()) {
+        utf8proc_int32_t codePoint = notUtf8;
+        const auto length = utf8proc_iterate(asBytes(text).data(), std::ssize(text), &codePoint);
+        const auto bytes = text.substr(0, length > 0 ? length : 1);
+        visit(length > 0 ? codePoint : notUtf8, bytes);
+        text.remove_prefix(bytes.size());
+    }
+}
+
+std::string mapCodePoints(std::string_view text, utf8proc_int32_t (*map)(utf8proc_int32_t)) {
+    std::string result;
+    forEachCodePoint(text, [&](utf8proc_int32_t codePoint, std::string_view bytes) {
+        std::array<utf8proc_uint8_t, 4> encoded{};
+        result += codePoint == notUtf8 ? bytes
+                                       : asText(ByteView(encoded).first(
+                                             utf8proc_encode_char(map(codePoint), encoded.data())));
+    });
+    return result;
+}
+
+bool isWhiteSpace(utf8proc_int32_t codePoint) {
+    if (codePoint == notUtf8) return false;
+    const auto category = utf8proc_category(codePoint);
+    return (codePoint >= '\t' && codePoint <= '\r') || category == UTF8PROC_CATEGORY_ZS ||
+           category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+    bool isValid = true;
+    forEachCodePoint(text,
+                     [&](utf8proc_int32_t codePoint, auto) { isValid &= codePoint != notUtf8; });
+    return isValid;
+}
+
+std::string lowercased(std::string_view text) {
+    return mapCodePoints(text, utf8proc_tolower);
+}
+
+std::string uppercased(std::string_view text) {
+    return mapCodePoints(text, utf8proc_toupper);
+}
+
+std::string_view trimmed(std::string_view text) {
+    std::string_view kept;
+    forEachCodePoint(text, [&](utf8proc_int32_t codePoint, std::string_view bytes) {
+        if (isWhiteSpace(codePoint)) return;
+        kept = {kept.empty() ? bytes.data() : kept.data(), bytes.data() + bytes.size()};
+    });
+    return kept;
+}
+
+}  // namespace pavo
