@@ -66,4 +66,14 @@ std::string_view trimmed(std::string_view text) {
     return kept;
 }
 
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    while (!text.empty()) {
+        const auto piece = text.substr(0, text.find(separator));
+        if (!piece.empty()) pieces.push_back(piece);
+        text.remove_prefix(piece.empty() ? 1 : piece.size());
+    }
+    return pieces;
+}
+
 }  // namespace pavo

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <charconv>
+#include <concepts>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pavo {
 
@@ -13,5 +17,18 @@ std::string uppercased(std::string_view text);
 
 /// Without the white space and line breaks at either end.
 std::string_view trimmed(std::string_view text);
+
+/// The pieces between the separators, less the empty ones.
+std::vector<std::string_view> split(std::string_view text, char separator);
+
+/// A decimal number that fits `T`, with at most a sign before it and nothing after it.
+template <std::integral T>
+std::optional<T> parseInteger(std::string_view text) {
+    if (text.starts_with('+') && !text.starts_with("+-")) text.remove_prefix(1);
+    T number{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
 
 }  // namespace pavo
