@@ -1,0 +1,123 @@
+#include "host/services/encoder/video_encoder.h"
+
+#include "host/services/encoder/compression_settings.h"
+#include "host/services/encoder/video_packet.h"
+#include "platform/domain_error.h"
+#include "platform/log.h"
+
+namespace pavo {
+namespace {
+
+constexpr Log logger{"PavoVideoEncoder"};
+
+/// A screen that has given no frame for this long has stopped moving.
+constexpr Duration sharpenDelay = 80ms;
+constexpr Duration keyframeFollowUpDelay = 300ms;
+
+}  // namespace
+
+PavoVideoEncoder::~PavoVideoEncoder() {
+    invalidate();
+}
+
+void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, int bitrateMbps) {
+    const Size size{width, height};
+    const VideoCodec codec = useHEVC ? VideoCodec::hevc : VideoCodec::h264;
+    try {
+        queue_.sync([&] {
+            *target_.lock() = {size, bitrateMbps};
+            endSession();
+            session_ =
+                compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
+        });
+    } catch (const CompressionError& error) {
+        throw DomainError("PavoVideoEncoder", error.status,
+                          fmt::format("VTCompressionSessionCreate failed: {}", error.status));
+    }
+}
+
+void PavoVideoEncoder::invalidate() {
+    queue_.sync([&] { endSession(); });
+}
+
+void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
+    if (!takeSlot()) return;
+    queue_.post([=, this, picture = std::move(picture)]() mutable {
+        const auto frame = compress(*picture, presentationTime, forceKeyframe);
+        counters_.lock()->inFlightFrames -= 1;
+        if (!frame) return;
+
+        releaseAfter(frame->overrun, std::move(picture));
+        sharpenTimer_ = frame->isCoarse ? askForFrameAfter(sharpenDelay) : Handle();
+        deliver(*frame, presentationTime);
+    });
+}
+
+void PavoVideoEncoder::requestKeyframe() {
+    queue_.post([this] {
+        forceKeyframeNext_ = true;
+        if (!session_) return;
+        followUpTimer_ = askForFrameAfter(keyframeFollowUpDelay);
+        askForFrame();
+    });
+}
+
+void PavoVideoEncoder::updateBitrate(int mbps) {
+    if (std::exchange(target_.lock()->bitrateMbps, mbps) == mbps) return;
+    queue_.post([this] {
+        if (!session_) return;
+        const int latest = bitrateMbps();
+        session_->setRate(dataRate(latest));
+        logger.notice("Dynamically updated bitrate to {} Mbps", latest);
+    });
+}
+
+int PavoVideoEncoder::takeDroppedFrameCount() {
+    return std::exchange(counters_.lock()->droppedByEncoder, 0);
+}
+
+bool PavoVideoEncoder::takeSlot() {
+    const auto counters = counters_.lock();
+    const bool isFree = counters->inFlightFrames < maxInFlightFrames;
+    (isFree ? counters->inFlightFrames : counters->droppedByEncoder) += 1;
+    return isFree;
+}
+
+std::optional<CompressedFrame> PavoVideoEncoder::compress(const Picture& picture,
+                                                          Seconds presentationTime,
+                                                          bool forceKeyframe) {
+    if (!session_ || picture.size() != target_.copy().size) return std::nullopt;
+    forceKeyframeNext_ |= forceKeyframe;
+    auto frame = session_->compress(picture, presentationTime, forceKeyframeNext_);
+    if (frame) forceKeyframeNext_ = false;
+    return frame;
+}
+
+/// Capture waits for the picture, so holding on to it trades frame rate for keeping to the bitrate.
+void PavoVideoEncoder::releaseAfter(Duration delay, SharedPicture picture) {
+    if (delay <= Duration::zero()) return;
+    overrunTimer_ = queue_.after(delay, [held = std::move(picture)] {});
+}
+
+void PavoVideoEncoder::deliver(const CompressedFrame& frame, Seconds presentationTime) {
+    auto* delegate = delegate_.load();
+    auto packet = videoPacket(frame, presentationTime);
+    if (delegate != nullptr && packet) delegate->videoEncoderDidEncode(std::move(*packet));
+}
+
+void PavoVideoEncoder::askForFrame() {
+    if (auto* delegate = delegate_.load()) delegate->videoEncoderNeedsFrame();
+}
+
+Handle PavoVideoEncoder::askForFrameAfter(Duration delay) {
+    return queue_.after(delay, [this] { askForFrame(); });
+}
+
+void PavoVideoEncoder::endSession() {
+    session_.reset();
+    overrunTimer_.reset();
+    sharpenTimer_.reset();
+    followUpTimer_.reset();
+}
+
+}  // namespace pavo

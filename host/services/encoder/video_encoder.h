@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/compression.h"
+#include "platform/guarded.h"
+#include "platform/serial_queue.h"
+#include "shared/protocol/packet.h"
+
+namespace pavo {
+
+/// Called on the encoder's queue.
+class PavoVideoEncoderDelegate {
+public:
+    virtual ~PavoVideoEncoderDelegate() = default;
+
+    virtual void videoEncoderDidEncode(PavoPacket packet) = 0;
+
+    /// The encoder has something to send though the screen may be still: a keyframe, or the detail
+    /// that motion left out. Answer with `PavoCaptureEngine::refresh`.
+    virtual void videoEncoderNeedsFrame() = 0;
+};
+
+/// Turns pictures into video packets. Thread-safe; only `configure` and `invalidate` wait for the
+/// frame that is being compressed.
+class PavoVideoEncoder {
+public:
+    static constexpr int maxInFlightFrames = 4;
+
+    explicit PavoVideoEncoder(Compression& compression) : compression_(compression) {}
+    ~PavoVideoEncoder();
+
+    void setDelegate(PavoVideoEncoderDelegate* delegate) { delegate_ = delegate; }
+
+    /// Replaces the session. Throws `DomainError`, and is then left without one.
+    void configure(int width, int height, int fps, bool useHEVC, int bitrateMbps);
+    void invalidate();
+
+    /// Holds `picture` until the encoder is ready for another. A frame beyond `maxInFlightFrames`
+    /// is dropped and counted; one of another size, or without a session, is just dropped.
+    void encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe);
+
+    /// Makes the next frame a keyframe, and asks the delegate for that frame. It asks once more
+    /// 0.3 s later, so a caller that ignores refused packets for a while after a request still
+    /// meets a refusal to act on when the screen has gone still.
+    void requestKeyframe();
+
+    /// In units of 1,048,576 bit/s.
+    void updateBitrate(int mbps);
+
+    int takeDroppedFrameCount();
+
+    int width() const { return target_.lock()->size.width; }
+    int height() const { return target_.lock()->size.height; }
+    int bitrateMbps() const { return target_.lock()->bitrateMbps; }
+
+private:
+    struct Target {
+        Size size;
+        int bitrateMbps = 38;
+    };
+    struct Counters {
+        int inFlightFrames = 0;
+        int droppedByEncoder = 0;
+    };
+
+    bool takeSlot();
+    std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
+                                            bool forceKeyframe);
+    void releaseAfter(Duration delay, SharedPicture picture);
+    void deliver(const CompressedFrame& frame, Seconds presentationTime);
+    void askForFrame();
+    Handle askForFrameAfter(Duration delay);
+    void endSession();
+
+    Compression& compression_;
+    std::atomic<PavoVideoEncoderDelegate*> delegate_ = nullptr;
+    Guarded<Target> target_;
+    Guarded<Counters> counters_;
+
+    // These belong to the queue.
+    std::unique_ptr<CompressionSession> session_;
+    bool forceKeyframeNext_ = false;
+    Handle overrunTimer_;
+    Handle sharpenTimer_;
+    Handle followUpTimer_;
+
+    SerialQueue queue_{"app.pavoline.encoder"};
+};
+
+}  // namespace pavo
