@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/guarded.h"
+#include "platform/preferences.h"
+
+namespace pavo {
+
+/// Preferences in one JSON file per domain, which is read once and replaced atomically. A file that
+/// is damaged or unreadable counts as empty and is moved aside, never written over.
+class FilePreferences final : public Preferences {
+public:
+    /// `pavoline` in the user's configuration folder.
+    static std::filesystem::path defaultFolder();
+
+    explicit FilePreferences(std::string_view domain,
+                             std::filesystem::path folder = defaultFolder());
+
+    std::optional<Value> value(std::string_view key) const override;
+    void set(std::string_view key, Value value) override;
+    void remove(std::string_view key) override;
+    void removeDomain(std::string_view name) override;
+
+private:
+    struct State {
+        std::map<std::string, Value, std::less<>> values;
+        bool isFileDamaged = false;
+        bool hasUnsavedChanges = false;
+    };
+
+    std::filesystem::path fileOf(std::string_view domain) const;
+    void load(State& state) const;
+    void save(State& state) const;
+
+    const std::filesystem::path folder_;
+    const std::filesystem::path file_;
+    Guarded<State> state_;
+};
+
+}  // namespace pavo

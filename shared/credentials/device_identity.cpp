@@ -1,0 +1,100 @@
+#include "shared/credentials/device_identity.h"
+
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace pavo {
+namespace {
+
+constexpr Log logger{"DeviceIdentity"};
+constexpr auto account = "device.id";
+
+std::optional<std::string> unlessEmpty(std::optional<std::string> text) {
+    return text == "" ? std::nullopt : std::move(text);
+}
+
+void warnOfFailedWrite(const PavoKeychain::Failure& failure) {
+    logger.error(
+        "WARNING: Keychain write failed ({}); device identity persists in UserDefaults only",
+        failure.what());
+}
+
+}  // namespace
+
+std::string DeviceIdentity::current() {
+    try {
+        return confirmed();
+    } catch (const PavoKeychain::Failure& failure) {
+        const std::scoped_lock lock(mutex_);
+        return confirmed_ ? *confirmed_ : provisional(failure);
+    }
+}
+
+std::string DeviceIdentity::confirmed() {
+    const std::scoped_lock lock(mutex_);
+    if (!confirmed_) confirmed_ = resolve();
+    return *confirmed_;
+}
+
+bool DeviceIdentity::renew() {
+    const std::scoped_lock lock(mutex_);
+    confirmed_.reset();
+    const auto identifier = makeUuid();
+    try {
+        keychain_.write(identifier, account);
+    } catch (const PavoKeychain::Failure& failure) {
+        logger.error("Could not store a new device identity: {}", failure.what());
+        return false;
+    }
+    saveCopy(identifier);
+    confirmed_ = identifier;
+    return true;
+}
+
+std::string DeviceIdentity::resolve() {
+    if (const auto stored = unlessEmpty(keychain_.lookup(account))) {
+        if (isCopyMadeUp_) saveCopy(*stored);
+        return *stored;
+    }
+    const auto copy = savedCopy();
+    return copy ? restore(*copy) : create();
+}
+
+std::string DeviceIdentity::restore(const std::string& identifier) {
+    try {
+        keychain_.write(identifier, account);
+    } catch (const PavoKeychain::Failure& failure) {
+        logger.error("Could not restore device identity into Keychain: {}", failure.what());
+    }
+    return identifier;
+}
+
+std::string DeviceIdentity::create() {
+    auto identifier = makeUuid();
+    try {
+        keychain_.write(identifier, account);
+    } catch (const PavoKeychain::Failure& failure) {
+        warnOfFailedWrite(failure);
+    }
+    saveCopy(identifier);
+    return identifier;
+}
+
+std::string DeviceIdentity::provisional(const PavoKeychain::Failure& cause) {
+    if (const auto copy = savedCopy()) return *copy;
+    warnOfFailedWrite(cause);
+    auto identifier = makeUuid();
+    saveCopy(identifier);
+    isCopyMadeUp_ = true;
+    return identifier;
+}
+
+std::optional<std::string> DeviceIdentity::savedCopy() const {
+    return unlessEmpty(settings_.string(PavoSettingsKey::deviceUUID));
+}
+
+void DeviceIdentity::saveCopy(const std::string& identifier) {
+    settings_.setString(identifier, PavoSettingsKey::deviceUUID);
+}
+
+}  // namespace pavo
