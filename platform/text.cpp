@@ -76,4 +76,29 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     return pieces;
 }
 
+std::u32string codePoints(std::string_view text) {
+    std::u32string result;
+    forEachCodePoint(text, [&](utf8proc_int32_t codePoint, auto) {
+        if (codePoint != notUtf8) result += static_cast<char32_t>(codePoint);
+    });
+    return result;
+}
+
+std::vector<std::string_view> characters(std::string_view text) {
+    std::vector<std::string_view> result;
+    utf8proc_int32_t previous = notUtf8;
+    utf8proc_int32_t state = 0;
+    forEachCodePoint(text, [&](utf8proc_int32_t codePoint, std::string_view bytes) {
+        if (previous == notUtf8 || codePoint == notUtf8 ||
+            utf8proc_grapheme_break_stateful(previous, codePoint, &state)) {
+            result.push_back(bytes);
+            state = 0;
+        } else {
+            result.back() = {result.back().data(), bytes.data() + bytes.size()};
+        }
+        previous = codePoint;
+    });
+    return result;
+}
+
 }  // namespace pavo

@@ -31,4 +31,10 @@ std::optional<T> parseInteger(std::string_view text) {
     return number;
 }
 
+/// Leaves out bytes that are not UTF-8.
+std::u32string codePoints(std::string_view text);
+
+/// Cuts the text into what a reader takes for single characters (extended grapheme clusters).
+std::vector<std::string_view> characters(std::string_view text);
+
 }  // namespace pavo
