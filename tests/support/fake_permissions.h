@@ -1,0 +1,32 @@
+#pragma once
+
+#include <atomic>
+#include <vector>
+
+#include "platform/permissions.h"
+#include "platform/system_settings.h"
+
+namespace pavo::test {
+
+/// Grants both permissions until the test says otherwise.
+class FakePermissions final : public Permissions {
+public:
+    bool isGranted(Permission permission) const override {
+        return permission == Permission::screenCapture ? screenCapture : accessibility;
+    }
+
+    void request(Permission permission) override { requests.push_back(permission); }
+
+    std::atomic<bool> screenCapture = true;
+    std::atomic<bool> accessibility = true;
+    std::vector<Permission> requests;
+};
+
+class FakeSystemSettings final : public SystemSettings {
+public:
+    void open(SettingsPane pane) override { opened.push_back(pane); }
+
+    std::vector<SettingsPane> opened;
+};
+
+}  // namespace pavo::test
