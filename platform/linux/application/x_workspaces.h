@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/linux/x11/x_connection.h"
+#include "platform/workspaces.h"
+
+namespace pavo {
+
+/// Asks the window manager, which may refuse.
+class XWorkspaces final : public Workspaces {
+public:
+    void showOnAll(std::uintptr_t window) override;
+
+private:
+    XConnection x_;
+};
+
+}  // namespace pavo
