@@ -10,7 +10,6 @@
 
 #include "host/services/usb/usb_device.h"
 #include "host/services/usb/usbmux_message.h"
-#include "platform/lifetime.h"
 #include "platform/serial_queue.h"
 #include "platform/stream_sockets.h"
 
@@ -50,6 +49,8 @@ public:
 
 private:
     void queueSession();
+
+    /// Follows the daemon for as long as it is there, and tells how long to wait before the next try.
     Duration runSession(const std::stop_token& stop);
     void handleMessage(const UsbmuxMessage& message, const std::stop_token& stop);
     std::optional<PavoUsbDevice> identify(std::int64_t deviceId, const UsbmuxProperties& properties,
@@ -66,7 +67,6 @@ private:
     std::stop_source monitoring_{std::nostopstate};
     std::set<std::int64_t> attachedIds_;
     Handle retry_;
-    Lifetime lifetime_;
     SerialQueue queue_{"app.pavoline.usbmux"};
 };
 
