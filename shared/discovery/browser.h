@@ -29,11 +29,15 @@ public:
     std::vector<PavoDiscoveredDevice> devices() const;
 
 private:
+    using DevicesByName = std::map<std::string, PavoDiscoveredDevice>;
+
     void handleResults(const std::vector<BonjourResult>& results);
+    DevicesByName chooseOnePerName(const std::vector<BonjourResult>& results) const;
+    const PavoDiscoveredDevice* find(const std::string& name) const;
 
     Bonjour& bonjour_;
     Scheduler& main_;
-    std::map<std::string, PavoDiscoveredDevice> discovered_;
+    DevicesByName discovered_;
     Handle browsing_;
     Lifetime lifetime_;
 };
