@@ -42,6 +42,9 @@ public:
     /// Moves the date alone, as a user who sets the clock does.
     void shiftWallTime(Duration shift) { wallShift_ = wallShift_.load() + shift; }
 
+    /// Tells a test that a timer has been set, and for when.
+    using Scheduler::nextDue;
+
 private:
     static constexpr Instant start{1h};
 

@@ -50,7 +50,8 @@ public:
 private:
     void queueSession();
 
-    /// Follows the daemon for as long as it is there, and tells how long to wait before the next try.
+    /// Follows the daemon for as long as it is there, and tells how long to wait before the next
+    /// try.
     Duration runSession(const std::stop_token& stop);
     void handleMessage(const UsbmuxMessage& message, const std::stop_token& stop);
     std::optional<PavoUsbDevice> identify(std::int64_t deviceId, const UsbmuxProperties& properties,

@@ -38,7 +38,8 @@ private:
 
     void didBrowse(AvahiBrowserEvent event, const Sighting& sighting);
     void resolve(const Sighting& sighting);
-    void didResolve(const AvahiServiceResolver* resolver, const std::optional<BonjourResult>& result);
+    void didResolve(const AvahiServiceResolver* resolver,
+                    const std::optional<BonjourResult>& result);
     void publishIfChanged();
     void logFailure() const;
 

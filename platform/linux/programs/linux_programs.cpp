@@ -65,8 +65,8 @@ ProgramResult LinuxPrograms::run(const std::filesystem::path& program,
                                  const ProgramLimits& limits, std::stop_token stop) {
     std::array<int, 2> pipe{};
     if (pipe2(pipe.data(), O_CLOEXEC) != 0) return {};
-    OutputCollector collector(FileDescriptor(pipe[0]), limits.outputBytes, std::move(stop));
-    const ChildProcess child(program, arguments, FileDescriptor(pipe[1]));
+    OutputCollector collector(FileDescriptor{pipe[0]}, limits.outputBytes, std::move(stop));
+    const ChildProcess child(program, arguments, FileDescriptor{pipe[1]});
 
     const auto hasExited = [&] { return !child.isRunning(); };
     const bool hasTimedOut = !collector.waitUntil(hasExited, limits.runTime);

@@ -1,0 +1,114 @@
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+#include "platform/linux/bonjour/avahi_bonjour.h"
+#include "shared/discovery/browser.h"
+#include "tests/support/log_recorder.h"
+#include "tests/support/shell.h"
+#include "tests/support/test_scheduler.h"
+
+namespace pavo::test {
+namespace {
+
+/// A second computer at the far end of the desktop's cable, which advertises the name "Desk".
+constexpr auto neighbour = R"sh(unshare --net --mount --uts sh -ec '
+    hostname neighbour
+    nsenter --target 1 --net ip link set nowhere netns $$
+    ip address add 192.0.2.20/24 dev nowhere
+    ip link set nowhere up
+    mount -t tmpfs tmpfs /run
+    mount -t tmpfs tmpfs /etc/avahi/services
+    printf "[server]\nenable-dbus=no\nuse-ipv6=no\n" > /run/avahi.conf
+    echo "<service-group><name>Desk</name><service><type>_pavoline._tcp</type><port>9400</port>
+          </service></service-group>" > /etc/avahi/services/desk.service
+    exec avahi-daemon --no-drop-root --no-chroot --no-rlimits -f /run/avahi.conf 2>/dev/null')sh";
+
+struct Avahi : testing::Test {
+    void start() { browser.emplace(bonjour.emplace(), main).start(); }
+
+    std::unique_ptr<Advertisement> advertise(std::string name, TxtRecord txt = {}) {
+        return bonjour->advertise({std::move(name), "_pavoline._tcp", 9339, std::move(txt)});
+    }
+
+    bool awaitDevices(const std::vector<PavoDiscoveredDevice>& devices) {
+        return main.runUntil([&] { return browser->devices() == devices; });
+    }
+
+    /// What a program that shares no code with ours sees.
+    static bool awaitListing(const testing::Matcher<std::string>& matcher) {
+        return eventually(
+            [&] { return matcher.Matches(shell("avahi-browse -prt _pavoline._tcp").output); });
+    }
+
+    const Endpoint here{"192.0.2.10", 9339};
+    TestScheduler main;
+    LogRecorder log;
+    std::optional<AvahiBonjour> bonjour;
+    std::optional<PavoBrowser> browser;
+};
+
+TEST_F(Avahi, APublishedServiceAppearsWithItsRecordAndDisappearsAgain) {
+    start();
+    BackgroundProcess tablet(
+        "avahi-publish -s 'Zoë’s iPad' _pavoline._tcp 9339 kind=iPad kind=Mac usbIP= flag a=b=c");
+    EXPECT_TRUE(awaitDevices(
+        {{"Zoë’s iPad", here, {{"kind", "iPad"}, {"usbIP", ""}, {"flag", ""}, {"a", "b=c"}}}}));
+
+    tablet.signal(SIGTERM);
+    EXPECT_TRUE(awaitDevices({}));
+}
+
+TEST_F(Avahi, AnAdvertisementFollowsItsRecordAndEndsWithItsOwner) {
+    start();
+    auto advertisement = advertise("Desk", {{"kind", "Mac"}});
+    EXPECT_TRUE(awaitListing(testing::HasSubstr(";192.0.2.10;9339;\"kind=Mac\"\n")));
+    EXPECT_TRUE(awaitDevices({{"Desk", here, {{"kind", "Mac"}}}}));
+
+    advertisement->updateTxt({{"wifiIP", "192.0.2.10"}});
+    EXPECT_TRUE(awaitDevices({{"Desk", here, {{"wifiIP", "192.0.2.10"}}}}));
+
+    advertisement.reset();
+    EXPECT_TRUE(awaitListing(testing::IsEmpty()));
+}
+
+TEST_F(Avahi, BrowsingAndAdvertisingOutliveADaemonThatStartsLateAndRestarts) {
+    mustRun("test-desktop stop avahi");
+    start();
+    const auto advertisement = advertise("Desk");
+    ASSERT_TRUE(eventually([&] { return log.contains("until avahi-daemon runs"); }));
+
+    mustRun("test-desktop start avahi");
+    EXPECT_TRUE(awaitDevices({{"Desk", here}}));
+
+    mustRun("test-desktop stop avahi");
+    EXPECT_TRUE(awaitDevices({}));
+    advertisement->updateTxt({{"kind", "Mac"}});
+
+    mustRun("test-desktop start avahi");
+    EXPECT_TRUE(awaitDevices({{"Desk", here, {{"kind", "Mac"}}}}));
+    EXPECT_EQ(log.count("until avahi-daemon runs"), 2);
+}
+
+TEST_F(Avahi, ANameThatIsTakenHereOrOnAnotherComputerGetsANumber) {
+    start();
+    const BackgroundProcess computer(neighbour);
+    const PavoDiscoveredDevice theirs{"Desk", {"192.0.2.20", 9400}};
+    ASSERT_TRUE(awaitDevices({theirs}));
+
+    const auto first = advertise("Desk");
+    EXPECT_TRUE(awaitDevices({theirs, {"Desk #2", here}}));
+
+    const auto second = advertise("Desk #2");
+    EXPECT_TRUE(awaitDevices({theirs, {"Desk #2", here}, {"Desk #3", here}}));
+}
+
+TEST_F(Avahi, ALongNameIsCutBetweenCharacters) {
+    start();
+    const std::string fitting(62, 'a');
+    const auto advertisement = advertise(fitting + "é and more");
+    EXPECT_TRUE(awaitDevices({{fitting, here}}));
+}
+
+}  // namespace
+}  // namespace pavo::test
