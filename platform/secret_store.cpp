@@ -20,9 +20,10 @@ std::string_view advice(SecretStore::Failure::Status status) {
 
 }  // namespace
 
-SecretStore::Failure::Failure(Status status, std::string_view detail)
+SecretStore::Failure::Failure(Status status, std::string detail)
     : std::runtime_error(detail.empty() ? std::string(advice(status))
                                         : fmt::format("{} ({})", advice(status), detail)),
-      status(status) {}
+      status(status),
+      detail(std::move(detail)) {}
 
 }  // namespace pavo

@@ -3,7 +3,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace pavo {
 
@@ -24,9 +23,11 @@ public:
             refused,
         };
 
-        explicit Failure(Status status, std::string_view detail = {});
+        explicit Failure(Status status, std::string detail = {});
 
         Status status;
+        /// The keyring's own words, if any.
+        std::string detail;
     };
 
     virtual ~SecretStore() = default;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/network.h"
 #include "shared/connection/tls_credential.h"
 
 namespace pavo {
@@ -30,5 +31,10 @@ private:
     std::vector<PavoTLSCredential> candidates_;
     std::vector<std::string> attempted_;
 };
+
+/// Whether the handshake failed, which is when the next key is worth a try.
+inline bool isTLSFailure(const LinkError& error) {
+    return error.kind == LinkError::Kind::tls;
+}
 
 }  // namespace pavo

@@ -8,10 +8,22 @@ namespace {
 
 constexpr Seconds clockSkewTolerance = 60s;
 
+/// In JSON a slash occurs only inside a string, where it may always be escaped.
+std::string withSlashesEscaped(std::string_view text) {
+    std::string escaped;
+    for (const char character : text) {
+        if (character == '/') escaped += '\\';
+        escaped += character;
+    }
+    return escaped;
+}
+
 }  // namespace
 
 std::optional<std::string> PavoPairingPayload::jsonString() const {
-    return json::encode(*this);
+    const auto text = json::encode(*this);
+    if (!text) return std::nullopt;
+    return withSlashesEscaped(*text);
 }
 
 std::optional<PavoPairingPayload> PavoPairingPayload::fromJSONString(std::string_view text) {

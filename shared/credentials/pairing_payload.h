@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "shared/connection/tls_credential.h"
+#include "shared/discovery/discovered_device.h"
 
 namespace pavo {
 
@@ -18,7 +19,7 @@ struct PavoPairingPayload {
     std::optional<std::string> wifiIP;
     std::optional<std::string> tailscaleIP;
     std::optional<std::string> usbIP;
-    std::uint16_t port = 9339;
+    std::uint16_t port = PavoDiscoveredDevice::defaultPort;
     std::optional<std::string> pairingToken;
     std::optional<PavoTLSCredential> transportCredential;
     WallTime timestamp{};

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
-#include <map>
-#include <string>
 
 #include "platform/guarded.h"
+#include "platform/linux/preferences/preferences_json.h"
 #include "platform/preferences.h"
 
 namespace pavo {
@@ -27,7 +25,8 @@ public:
 
 private:
     struct State {
-        std::map<std::string, Value, std::less<>> values;
+        PreferenceValues values;
+        /// The file could not be read, and has not been moved aside yet.
         bool isFileDamaged = false;
         bool hasUnsavedChanges = false;
     };
@@ -35,6 +34,7 @@ private:
     std::filesystem::path fileOf(std::string_view domain) const;
     void load(State& state) const;
     void save(State& state) const;
+    void moveDamagedFileAside(State& state) const;
 
     const std::filesystem::path folder_;
     const std::filesystem::path file_;
