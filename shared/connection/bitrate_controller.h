@@ -50,6 +50,9 @@ public:
     Decision decide(const Sample& sample);
     void reset() { *this = {}; }
 
+    /// The congested ticks in a row, up to the last decision.
+    std::int64_t congestionTicks() const { return congestionTicks_; }
+
 private:
     Decision afterHealthyTick(const Sample& sample);
     Decision afterCongestedTick(const Sample& sample);

@@ -27,6 +27,7 @@ struct PavoDiscoveredDevice {
     TxtRecord txtRecord;
 
     std::optional<std::string> txtValue(const std::string& key) const;
+    std::optional<std::string> deviceId() const { return txtValue(txtDeviceIdKey); }
     std::optional<std::string> wifiIP() const { return txtValue(txtWifiIPKey); }
     std::optional<std::string> tailscaleIP() const { return txtValue(txtTailscaleIPKey); }
     std::optional<std::string> usbIP() const { return txtValue(txtUsbIPKey); }
