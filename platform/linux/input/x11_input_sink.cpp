@@ -1,0 +1,98 @@
+#include "platform/linux/input/x11_input_sink.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <xcb/xtest.h>
+
+#include "platform/linux/input/workspaces.h"
+#include "platform/linux/input/x_keyboard.h"
+#include "platform/linux/input/x_mouse.h"
+#include "platform/log.h"
+
+namespace pavo {
+namespace {
+
+constexpr Log logger{"X11InputSink"};
+
+/// Reached only while the server does not answer.
+constexpr std::size_t maxWaitingEvents = 100'000;
+
+}  // namespace
+
+struct X11InputSink::Devices {
+    Devices(const XConnection& x, const X11Displays& displays, Scheduler& queue, const Clock& clock)
+        : keymap(x),
+          modifiers(x, keymap),
+          keyboard(x, keymap, modifiers, queue, clock),
+          mouse(x, displays, clock) {}
+
+    void point(const auto& event) {
+        const Handle imposed = modifiers.impose(modifiers.resolve(event.modifiers));
+        mouse.perform(event);
+    }
+
+    XKeymap keymap;
+    ModifierKeys modifiers;
+    XKeyboard keyboard;
+    XMouse mouse;
+};
+
+X11InputSink::X11InputSink(const X11Displays& displays, const Clock& clock) {
+    try {
+        if (!x_.extension(xcb_test_id)) throw std::runtime_error("the X server has no XTEST");
+        devices_ = std::make_unique<Devices>(x_, displays, queue_, clock);
+    } catch (const std::runtime_error& error) {
+        logger.error("Input is unavailable: {}", error.what());
+    }
+}
+
+X11InputSink::~X11InputSink() {
+    queue_.sync([this] { devices_.reset(); });
+    // The server may discard the last requests of a client that leaves without waiting.
+    x_.ask(xcb_get_input_focus, xcb_get_input_focus_reply);
+}
+
+void X11InputSink::post(const MouseEvent& event) {
+    const bool isRelease = event.action == MouseEvent::Action::up;
+    enqueue(1, !isRelease, [event](Devices& devices) { devices.point(event); });
+}
+
+void X11InputSink::post(const ScrollEvent& event) {
+    enqueue(1, true, [event](Devices& devices) { devices.point(event); });
+}
+
+void X11InputSink::post(std::span<const KeyEvent> events) {
+    auto strokes = keystrokesFor(events);
+    const std::size_t count = strokes.size();
+    const bool hasRelease = std::ranges::any_of(strokes, &Keystroke::isRelease);
+    enqueue(count, !hasRelease,
+            [strokes = std::move(strokes)](Devices& devices) { devices.keyboard.type(strokes); });
+}
+
+void X11InputSink::cancelTyping() {
+    enqueue(0, false, [](Devices& devices) { devices.keyboard.cancelTyping(); });
+}
+
+bool X11InputSink::perform(DesktopAction action) {
+    switch (action) {
+        case DesktopAction::spaceToRight: return moveAlongWorkspaces(x_, 1);
+        case DesktopAction::spaceToLeft: return moveAlongWorkspaces(x_, -1);
+        case DesktopAction::showAllWindows:
+        case DesktopAction::showApplicationWindows: break;
+    }
+    return false;
+}
+
+void X11InputSink::enqueue(std::size_t eventCount, bool mayDrop,
+                           std::function<void(Devices&)> work) {
+    if (!devices_ || (mayDrop && waitingEvents_ >= maxWaitingEvents)) return;
+    waitingEvents_ += eventCount;
+    queue_.post([this, eventCount, work = std::move(work)] {
+        work(*devices_);
+        x_.flush();
+        waitingEvents_ -= eventCount;
+    });
+}
+
+}  // namespace pavo
