@@ -1,0 +1,207 @@
+#include "platform/linux/network/tls_channel.h"
+
+#include <array>
+
+#include <asio/post.hpp>
+
+namespace pavo {
+namespace {
+
+/// The most that one TLS record holds, and about what one turn moves.
+constexpr std::size_t recordBytes = 16 << 10;
+
+LinkError cancellation() {
+    return {LinkError::Kind::cancelled, "The connection was closed"};
+}
+
+}  // namespace
+
+TlsChannel::TlsChannel(NetworkContext& context, DialTarget target, PreSharedKey key)
+    : context_(context),
+      socket_(context.io),
+      session_(context.tls, std::move(key)),
+      deadline_(context.io),
+      dialer_(std::make_shared<TcpDialer>(context, std::move(target))) {}
+
+TlsChannel::TlsChannel(NetworkContext& context, TcpSocket socket,
+                       std::shared_ptr<const AcceptedKeys> keys)
+    : context_(context),
+      socket_(std::move(socket)),
+      session_(context.tls, std::move(keys)),
+      deadline_(context.io) {}
+
+// Opening
+
+void TlsChannel::accept(std::function<void(std::shared_ptr<TlsChannel>)> onPassed) {
+    onPassed_ = std::move(onPassed);
+    abandonAfter(context_.limits.handshake);
+    session_.attach(socket_.native_handle());
+    soon(&TlsChannel::handshake);
+}
+
+void TlsChannel::start(Link::Handlers handlers) {
+    if (hasEnded_) return handlers.onEnd(cancellation());
+    handlers_ = std::move(handlers);
+    dialer_ ? dial() : becomeReady();
+}
+
+void TlsChannel::dial() {
+    const auto onConnect = [this](TcpSocket socket) {
+        socket_ = std::move(socket);
+        session_.attach(socket_.native_handle());
+        handshake();
+    };
+    const auto onFailure = [this](std::string description) {
+        end(LinkError{LinkError::Kind::other, std::move(description)});
+    };
+    // Held here too, because a failure drops it.
+    const auto dialer = dialer_;
+    dialer->start({onConnect, onFailure});
+}
+
+void TlsChannel::handshake() {
+    if (hasEnded_) return;
+    const TlsStep step = session_.handshake();
+    if (step.isBlocked()) return whenUnblocked(step.outcome, &TlsChannel::handshake);
+    if (step.outcome == TlsStep::failed) return end(step.error);
+
+    canWrite_ = true;
+    deadline_.expires_at(Instant::max());
+    onPassed_ ? onPassed_(shared_from_this()) : becomeReady();
+}
+
+void TlsChannel::becomeReady() {
+    handlers_.onReady();
+    soon(&TlsChannel::receive);
+    if (!isTransmitting_) transmit();
+}
+
+// Traffic
+
+void TlsChannel::receive() {
+    if (hasEnded_) return;
+    std::array<std::uint8_t, recordBytes> buffer;
+    const TlsStep step = session_.read(buffer);
+    if (step.isBlocked()) return whenUnblocked(step.outcome, &TlsChannel::receive);
+    if (step.outcome == TlsStep::failed) return end(step.error);
+    if (step.outcome == TlsStep::peerFinished) return end(std::nullopt);
+
+    handlers_.onReceive(ByteView(buffer).first(step.byteCount));
+    soon(&TlsChannel::receive);
+}
+
+void TlsChannel::send(Bytes bytes, Link::SendCompletion completion) {
+    if (hasEnded_) return completion(false);
+    outbox_.push_back({std::move(bytes), std::move(completion)});
+    if (canWrite_ && !isTransmitting_) transmit();
+}
+
+void TlsChannel::transmit() {
+    isTransmitting_ = true;
+    for (std::size_t written = 0; !outbox_.empty();) {
+        if (written >= recordBytes) return soon(&TlsChannel::transmit);
+        Outgoing& oldest = outbox_.front();
+        const TlsStep step = session_.write(ByteView(oldest.bytes).subspan(oldest.writtenCount));
+        if (step.isBlocked()) return whenUnblocked(step.outcome, &TlsChannel::transmit);
+        if (step.outcome != TlsStep::done) {
+            giveUpSending();
+            end(step.outcome == TlsStep::failed ? std::optional(step.error) : std::nullopt);
+            break;
+        }
+        written += step.byteCount;
+        oldest.writtenCount += step.byteCount;
+        if (oldest.writtenCount == oldest.bytes.size()) completeOldestSend(true);
+    }
+    isTransmitting_ = false;
+    if (hasEnded_) finishOutput();
+}
+
+void TlsChannel::completeOldestSend(bool isSent) {
+    const Link::SendCompletion completion = std::move(outbox_.front().completion);
+    outbox_.pop_front();
+    completion(isSent);
+}
+
+// Ending. Closing a socket that has unread input resets the connection, and the reset can destroy
+// our last message or alert before the peer has read it. So the socket stays until the peer has
+// finished too, or the linger is over.
+
+void TlsChannel::close() {
+    end(cancellation());
+}
+
+void TlsChannel::end(const std::optional<LinkError>& error) {
+    if (std::exchange(hasEnded_, true)) return;
+    dialer_.reset();
+    const bool hasFailed = error && error->kind != LinkError::Kind::cancelled;
+    if (hasFailed || !canWrite_) giveUpSending();
+    if (const auto onEnd = std::exchange(handlers_, {}).onEnd) onEnd(error);
+    if (!socket_.is_open()) return;
+
+    abandonAfter(context_.limits.linger);
+    soon(&TlsChannel::discardInput);
+    if (outbox_.empty()) finishOutput();
+}
+
+void TlsChannel::giveUpSending() {
+    canWrite_ = false;
+    while (!outbox_.empty()) completeOldestSend(false);
+}
+
+void TlsChannel::finishOutput() {
+    if (isOutputFinished_) return;
+    if (canWrite_ && session_.finish().outcome == TlsStep::awaitsRoom) {
+        return whenUnblocked(TlsStep::awaitsRoom, &TlsChannel::finishOutput);
+    }
+    shutdown(socket_.native_handle(), SHUT_WR);
+    isOutputFinished_ = true;
+    abandonIfBothFinished();
+}
+
+void TlsChannel::discardInput() {
+    const auto count = recv(socket_.native_handle(), nullptr, recordBytes, MSG_TRUNC);
+    if (count > 0 || (count < 0 && errno == EAGAIN)) {
+        return whenUnblocked(TlsStep::awaitsInput, &TlsChannel::discardInput);
+    }
+    isInputFinished_ = true;
+    abandonIfBothFinished();
+}
+
+void TlsChannel::abandonIfBothFinished() {
+    if (isInputFinished_ && isOutputFinished_) abandon();
+}
+
+void TlsChannel::abandonAfter(Duration limit) {
+    deadline_.expires_after(limit);
+    deadline_.async_wait([self = shared_from_this()](std::error_code isCancelled) {
+        // A wait that had already run out is not cancelled when the deadline moves.
+        const bool isDue = self->deadline_.expiry() <= std::chrono::steady_clock::now();
+        if (!isCancelled && isDue) self->abandon();
+    });
+}
+
+void TlsChannel::abandon() {
+    hasEnded_ = true;
+    giveUpSending();
+    deadline_.cancel();
+    std::error_code ignored;
+    socket_.close(ignored);
+}
+
+// Turns. None is taken once the socket is gone, as its number may be another file's by then.
+
+void TlsChannel::soon(Turn turn) {
+    asio::post(context_.io, [self = shared_from_this(), turn] {
+        if (self->socket_.is_open()) (*self.*turn)();
+    });
+}
+
+void TlsChannel::whenUnblocked(TlsStep::Outcome blockage, Turn turn) {
+    const auto event =
+        blockage == TlsStep::awaitsInput ? TcpSocket::wait_read : TcpSocket::wait_write;
+    socket_.async_wait(event, [self = shared_from_this(), turn](std::error_code) {
+        if (self->socket_.is_open()) (*self.*turn)();
+    });
+}
+
+}  // namespace pavo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include <asio/steady_timer.hpp>
+
+#include "platform/linux/network/tcp_dialer.h"
+
+namespace pavo {
+
+/// The workings of a `Link`, on the network's thread. Its pending work keeps it alive, so it can go
+/// on after the link has ended, until its last bytes have left.
+///
+/// It reads and writes in short turns, so a touch never waits for a whole video frame.
+class TlsChannel : public std::enable_shared_from_this<TlsChannel> {
+public:
+    /// Dials when it is started. May be made on any thread.
+    TlsChannel(NetworkContext& context, DialTarget target, PreSharedKey key);
+
+    /// Of an incoming connection, which `accept` must pass before it is started.
+    TlsChannel(NetworkContext& context, TcpSocket socket, std::shared_ptr<const AcceptedKeys> keys);
+
+    /// A handshake that fails or takes too long ends the channel without a call.
+    void accept(std::function<void(std::shared_ptr<TlsChannel>)> onPassed);
+
+    void start(Link::Handlers handlers);
+    void send(Bytes bytes, Link::SendCompletion completion);
+    void close();
+
+    /// Gives up the socket at once.
+    void abandon();
+
+    const PreSharedKey& key() const { return session_.key(); }
+
+private:
+    using Turn = void (TlsChannel::*)();
+
+    struct Outgoing {
+        Bytes bytes;
+        Link::SendCompletion completion;
+        std::size_t writtenCount = 0;
+    };
+
+    void dial();
+    void handshake();
+    void becomeReady();
+    void receive();
+    void transmit();
+    void completeOldestSend(bool isSent);
+
+    void end(const std::optional<LinkError>& error);
+    void giveUpSending();
+    void finishOutput();
+    void discardInput();
+    void abandonIfBothFinished();
+    void abandonAfter(Duration limit);
+
+    void soon(Turn turn);
+    void whenUnblocked(TlsStep::Outcome blockage, Turn turn);
+
+    NetworkContext& context_;
+    TcpSocket socket_;
+    TlsSession session_;
+    asio::steady_timer deadline_;
+    std::shared_ptr<TcpDialer> dialer_;
+
+    std::function<void(std::shared_ptr<TlsChannel>)> onPassed_;
+    Link::Handlers handlers_;
+    std::deque<Outgoing> outbox_;
+
+    bool canWrite_ = false;  ///< From the handshake until a failure.
+    bool isTransmitting_ = false;
+    bool hasEnded_ = false;
+    bool isOutputFinished_ = false;
+    bool isInputFinished_ = false;
+};
+
+}  // namespace pavo
