@@ -1,12 +1,15 @@
 #include "platform/linux/x11/x11_displays.h"
 
 #include <atomic>
+#include <csignal>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <xcb/randr.h>
 
 #include "host/services/display/screen_manager.h"
-#include "platform/linux/randr/randr_state.h"
+#include "platform/linux/x11/x_connection.h"
+#include "tests/support/bare_x_server.h"
 #include "tests/support/shell.h"
 #include "tests/support/test_scheduler.h"
 
@@ -133,18 +136,21 @@ TEST_F(X11DisplaysTest, LeavesNoTraceWhenTheDisplayGoes) {
 }
 
 TEST_F(X11DisplaysTest, TheNextStartTakesAwayWhatAKilledRunLeft) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const bool isHeadless : {false, true}) {
         if (isHeadless) mustRun("xrandr --output DUMMY0 --off --fb 2560x1600");
         const auto before = mustRun("xrandr | grep -E 'Screen|primary'");
 
-        // To the X server, a connection that ends without a word is all there is to a kill.
-        X11Displays killed;
-        auto display = killed.createVirtualDisplay("iPad", {{{1194, 834}, 60}});
-        isHeadless ? display->becomeMain() : display->extend(monitor, {-1194, 0});
+        const auto runUntilKilled = [&] {
+            manager.displayPosition = left;
+            create();
+            std::raise(SIGKILL);
+        };
+        EXPECT_EXIT(runUntilKilled(), testing::KilledBySignal(SIGKILL), "");
         ASSERT_THAT(xrandrLayout(), HasSubstr("2388x1668+0+0"));
 
         const X11Displays next;
-        EXPECT_EQ(next.area(display->id()), std::nullopt);
+        EXPECT_EQ(next.all().size(), isHeadless ? 0U : 1U);
         EXPECT_EQ(mustRun("xrandr | grep -E 'Screen|primary'"), before);
         EXPECT_THAT(mustRun("xrandr"), Not(HasSubstr("pavoline")));
     }
@@ -200,6 +206,13 @@ TEST_F(X11DisplaysTest, WindowsAndThePointerStayOnTheirDisplays) {
 
     manager.destroyVirtualDisplay();
     EXPECT_TRUE(eventually([&] { return onMonitor.at() == a; }));
+}
+
+TEST_F(X11DisplaysTest, AWindowComesBackToTheMonitorWhenItsDisplayGoes) {
+    create();
+    const Window window({3000, 400});
+    manager.destroyVirtualDisplay();
+    EXPECT_TRUE(eventually([&] { return displays.area(monitor)->contains(window.at()); }));
 }
 
 TEST_F(X11DisplaysTest, RepeatsAndUnchangedSettingsCauseNoModeset) {
@@ -271,6 +284,17 @@ TEST_F(X11DisplaysTest, TranslatesPointsAndTellsOfMovesAndOfANewScale) {
         mustRun(fmt::format("echo Xft.dpi: {} | xrdb -nocpp -merge", dpi));
         EXPECT_TRUE(eventually([&] { return displays.scale() == scale; })) << dpi;
     }
+}
+
+TEST(X11Displays, WithoutRandrTheScreenIsOneDisplayUntilTheServerIsLost) {
+    BareXServer server("RANDR");
+    X11Displays displays;
+    EXPECT_EQ(displays.bounds(displays.mainDisplay()), (Rect{0, 0, 1024, 768}));
+    EXPECT_EQ(displays.virtualDisplaySupport(), VirtualDisplaySupport::absent);
+    EXPECT_THROW(displays.createVirtualDisplay("iPad", {{{800, 600}, 60}}), std::runtime_error);
+
+    server.kill();
+    EXPECT_TRUE(eventually([&] { return displays.all().empty(); }));
 }
 
 }  // namespace

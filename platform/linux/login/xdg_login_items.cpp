@@ -1,0 +1,94 @@
+#include "platform/linux/login/xdg_login_items.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/linux/login/login_files.h"
+#include "platform/linux/secrets/glib_owners.h"
+
+namespace pavo {
+namespace {
+
+namespace fs = std::filesystem;
+
+void replaceAtomically(const fs::path& file, const std::string& content) {
+    fs::create_directories(file.parent_path());
+    GError* error = nullptr;
+    if (g_file_set_contents(file.c_str(), content.data(), std::ssize(content), &error)) return;
+    const glib::Owned<GError, g_error_free> owned(error);
+    throw std::runtime_error(owned->message);
+}
+
+/// False also when a file stands where one of its folders should be.
+bool removeIfThere(const fs::path& file) {
+    return fs::exists(fs::symlink_status(file)) && fs::remove(file);
+}
+
+}  // namespace
+
+XdgLoginItems::XdgLoginItems()
+    : XdgLoginItems(fs::read_symlink("/proc/self/exe"), g_get_user_config_dir()) {}
+
+XdgLoginItems::XdgLoginItems(fs::path program, fs::path configFolder)
+    : program_(std::move(program)), configFolder_(std::move(configFolder)) {}
+
+bool XdgLoginItems::isProgramInstalled() const {
+    return program_.native().starts_with("/usr/") || program_.native().starts_with("/opt/");
+}
+
+bool XdgLoginItems::isItemEnabled() const {
+    const glib::Owned<GKeyFile, g_key_file_unref> entry(g_key_file_new());
+    const auto says = [&](const char* key, std::string_view value) {
+        const glib::Owned<char, g_free> found(
+            g_key_file_get_value(entry.get(), G_KEY_FILE_DESKTOP_GROUP, key, nullptr));
+        return found && found.get() == value;
+    };
+    return g_key_file_load_from_file(entry.get(), itemPath().c_str(), G_KEY_FILE_NONE, nullptr) &&
+           !says("Hidden", "true") && !says("X-GNOME-Autostart-enabled", "false");
+}
+
+void XdgLoginItems::registerItem() {
+    replaceAtomically(itemPath(), autostartEntry(program_));
+}
+
+void XdgLoginItems::unregisterItem() {
+    removeIfThere(itemPath());
+}
+
+std::string XdgLoginItems::agentPath(const std::string& label) const {
+    return configFolder_ / "systemd/user" / (label + ".service");
+}
+
+bool XdgLoginItems::isAgentEnabled(const std::string& label) const {
+    std::error_code unreadable;
+    return fs::exists(enablingLink(label), unreadable);
+}
+
+void XdgLoginItems::installAgent(const LaunchAgent& agent) {
+    const fs::path unit = agentPath(agent.label);
+    const fs::path link = enablingLink(agent.label);
+    replaceAtomically(unit, systemdUnit(agent));
+
+    removeIfThere(link);
+    if (agent.runsAtLogin) {
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(".." / unit.filename(), link);
+    }
+}
+
+bool XdgLoginItems::removeAgent(const std::string& label) {
+    removeIfThere(enablingLink(label));
+    return removeIfThere(agentPath(label));
+}
+
+fs::path XdgLoginItems::itemPath() const {
+    return configFolder_ / "autostart/pavoline.desktop";
+}
+
+/// What `systemctl --user enable` would make.
+fs::path XdgLoginItems::enablingLink(const std::string& label) const {
+    const fs::path unit = agentPath(label);
+    return unit.parent_path() / (std::string(sessionTarget) + ".wants") / unit.filename();
+}
+
+}  // namespace pavo

@@ -1,0 +1,34 @@
+#include "platform/linux/power/linux_power.h"
+
+#include <cerrno>
+
+namespace pavo {
+
+LinuxPower::LinuxPower()
+    : logind_([this](bool isGoingToSleep) {
+          subscribers_.notify(isGoingToSleep ? PowerEvent::systemWillSleep
+                                             : PowerEvent::systemDidWake);
+      }),
+      screenSaver_([this] { subscribers_.notify(PowerEvent::screensDidWake); }) {}
+
+Handle LinuxPower::hold(PowerHold hold, const std::string& reason) {
+    switch (hold) {
+        case PowerHold::displayAwake: return screenSaver_.suspend(reason);
+        case PowerHold::systemAwake: return logind_.inhibit("idle", "block", reason);
+        // Sleep then waits, for a few seconds at most, until the work has been wound down.
+        case PowerHold::liveActivity: return logind_.inhibit("sleep", "delay", reason);
+        case PowerHold::waitingActivity: break;
+    }
+    // Linux does not slow a process down for being idle, so there is nothing to hold off.
+    return Handle([] {});
+}
+
+int LinuxPower::declareUserActivity(const std::string& /*reason*/) {
+    return screenSaver_.reset() ? 0 : EIO;
+}
+
+Handle LinuxPower::subscribe(std::function<void(PowerEvent)> onEvent) {
+    return subscribers_.add(std::move(onEvent));
+}
+
+}  // namespace pavo

@@ -1,0 +1,62 @@
+#include "platform/linux/settings/desktop_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include <glib.h>
+
+#include "platform/log.h"
+#include "platform/text.h"
+
+namespace pavo {
+namespace {
+
+constexpr Log logger{"DesktopSettings"};
+
+struct SettingsProgram {
+    /// As in `XDG_CURRENT_DESKTOP`; empty for a program that serves any desktop.
+    std::string_view desktop;
+    const char* name;
+    const char* argument = nullptr;
+};
+
+/// Desktops that are built on GNOME name it as well as themselves, so it comes after them.
+constexpr auto displaySettings = std::to_array<SettingsProgram>({
+    {"budgie", "budgie-control-center", "display"},
+    {"cinnamon", "cinnamon-settings", "display"},
+    {"gnome", "gnome-control-center", "display"},
+    {"kde", "systemsettings", "kcm_kscreen"},
+    {"lxqt", "lxqt-config-monitor"},
+    {"mate", "mate-display-properties"},
+    {"xfce", "xfce4-display-settings"},
+    {"", "arandr"},
+    {"", "lxrandr"},
+});
+
+/// The program is no child of ours afterwards: it outlives us, and needs no reaping.
+bool launch(const SettingsProgram& program) {
+    std::array<const char*, 3> words{program.name, program.argument, nullptr};
+    return g_spawn_async(nullptr, const_cast<char**>(words.data()), nullptr, G_SPAWN_SEARCH_PATH,
+                         nullptr, nullptr, nullptr, nullptr);
+}
+
+bool openDisplaySettings() {
+    const char* variable = std::getenv("XDG_CURRENT_DESKTOP");
+    const auto desktops = lowercased(variable != nullptr ? variable : "");
+    return std::ranges::any_of(displaySettings, [&](const SettingsProgram& program) {
+        return desktops.find(program.desktop) != std::string::npos && launch(program);
+    });
+}
+
+}  // namespace
+
+void DesktopSettings::open(SettingsPane pane) {
+    if (pane != SettingsPane::displays) {
+        logger.notice("X11 has no settings for permissions; the log's start says what is missing");
+    } else if (!openDisplaySettings()) {
+        logger.notice("This desktop has no display settings; arandr would serve");
+    }
+}
+
+}  // namespace pavo

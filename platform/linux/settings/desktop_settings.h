@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/system_settings.h"
+
+namespace pavo {
+
+/// Opens the running desktop's display settings, or else any that are installed. X has no
+/// permissions to grant, and so no panes for them.
+class DesktopSettings final : public SystemSettings {
+public:
+    void open(SettingsPane pane) override;
+};
+
+}  // namespace pavo
