@@ -1,0 +1,67 @@
+#include "tests/support/fake_host.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <fmt/ranges.h>
+
+namespace pavo::test {
+
+FakeHost::FakeHost() {
+    platform.streamSockets.setDaemonPath(socketFolder.path() / "usbmuxd");
+    setUsbNetwork(false);
+}
+
+void FakeHost::start() {
+    quit();
+    keychain.emplace(platform.secretStore);
+    identity.emplace(*keychain, platform.preferences, platform.hostName);
+    host.emplace(platform.facilities(), main, *keychain, *identity, setupWindow);
+    main.runUntilIdle();
+}
+
+void FakeHost::quit() {
+    host.reset();
+    identity.reset();
+    keychain.reset();
+}
+
+void FakeHost::await(const std::function<bool()>& condition) {
+    if (!main.runUntil(condition)) throw std::runtime_error("Waited in vain. Status: " + status());
+}
+
+void FakeHost::setUsbNetwork(bool isUp) {
+    std::vector addresses{FakeNetworkInterfaces::wifi(wifiAddress)};
+    if (isUp) addresses.push_back(FakeNetworkInterfaces::usb(usbAddress));
+    platform.networkInterfaces.set(std::move(addresses));
+}
+
+void FakeHost::plugInTablet(std::int64_t usbDeviceId) {
+    usbmuxDaemon.attach({.id = usbDeviceId, .serialNumber = fmt::format("serial-{}", usbDeviceId)});
+    await([&] {
+        return std::ranges::count(state().usbDevices, usbDeviceId, &PavoUsbDevice::deviceId) > 0;
+    });
+}
+
+void FakeHost::unplug(std::int64_t usbDeviceId) {
+    usbmuxDaemon.detach(usbDeviceId);
+    await([&] {
+        return std::ranges::count(state().usbDevices, usbDeviceId, &PavoUsbDevice::deviceId) == 0;
+    });
+}
+
+void FakeHost::setTailnet(const std::vector<PavoTailscalePeer>& peers) {
+    std::vector<std::string> entries;
+    for (const auto& peer : peers) {
+        entries.push_back(fmt::format(
+            R"("{0}": {{"OS": "iOS", "DNSName": "{0}", "TailscaleIPs": ["{1}"], "Online": {2}}})",
+            peer.name, peer.ip, peer.isOnline));
+    }
+    platform.programs.setOutput(
+        fmt::format(R"({{"Self": {{"TailscaleIPs": ["{}"]}}, "Peer": {{{}}}}})", tailscaleAddress,
+                    fmt::join(entries, ",")));
+    main.advance(4s);
+    await([&] { return state().myTailscaleIP && state().tailscalePeers.size() == peers.size(); });
+}
+
+}  // namespace pavo::test
