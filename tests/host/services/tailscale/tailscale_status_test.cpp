@@ -43,7 +43,7 @@ TEST(TailscaleStatus, MakesPeerNamesReadable) {
     } cases[] = {
         {"ipad-pro-4th-gen.tail.ts.net.", {}, "iPad Pro (4th Gen)"},
         {"my-ipad-MINI-wifi", {}, "My iPad mini"},
-        {"localhost.ts.net", "émile's IPHONE.max", "Émile's iPhone.max"},
+        {"localhost.ts.net", "émile's IPHONE v.2", "Émile's iPhone V.2"},
         {".ts.net", {}, "iPad"},
         {"air--4th Gen", {}, "Air 4th Gen"},
         {"wifi", {}, ""},
