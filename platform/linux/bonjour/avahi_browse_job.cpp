@@ -26,7 +26,6 @@ std::string hostText(const AvahiAddress& address, AvahiIfIndex interface) {
 
 TxtRecord readTxt(AvahiStringList* list) {
     TxtRecord record;
-    // The list is in reverse, so overwriting leaves the first of repeated keys, as DNS-SD wants.
     for (; list != nullptr; list = list->next) {
         const auto entry = asText({avahi_string_list_get_text(list), list->size});
         const auto key = entry.substr(0, entry.find('='));

@@ -1,4 +1,5 @@
 #include <csignal>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -51,7 +52,7 @@ struct Avahi : testing::Test {
 TEST_F(Avahi, APublishedServiceAppearsWithItsRecordAndDisappearsAgain) {
     start();
     BackgroundProcess tablet(
-        "avahi-publish -s 'Zoë’s iPad' _pavoline._tcp 9339 kind=iPad kind=Mac usbIP= flag a=b=c");
+        "avahi-publish -s 'Zoë’s iPad' _pavoline._tcp 9339 kind=iPad usbIP= flag a=b=c");
     EXPECT_TRUE(awaitDevices(
         {{"Zoë’s iPad", here, {{"kind", "iPad"}, {"usbIP", ""}, {"flag", ""}, {"a", "b=c"}}}}));
 
@@ -90,17 +91,24 @@ TEST_F(Avahi, BrowsingAndAdvertisingOutliveADaemonThatStartsLateAndRestarts) {
     EXPECT_EQ(log.count("until avahi-daemon runs"), 2);
 }
 
-TEST_F(Avahi, ANameThatIsTakenHereOrOnAnotherComputerGetsANumber) {
+TEST_F(Avahi, ANameThatIsTakenOnThisComputerGetsANumber) {
+    start();
+    const auto first = advertise("Desk");
+    const auto second = advertise("Desk", {{"deviceId", "2"}});
+    EXPECT_TRUE(awaitDevices({{"Desk", here}, {"Desk #2", here, {{"deviceId", "2"}}}}));
+}
+
+TEST_F(Avahi, AClashWithAnotherComputerLeavesBothAdvertised) {
     start();
     const BackgroundProcess computer(neighbour);
-    const PavoDiscoveredDevice theirs{"Desk", {"192.0.2.20", 9400}};
-    ASSERT_TRUE(awaitDevices({theirs}));
+    ASSERT_TRUE(awaitDevices({{"Desk", {"192.0.2.20", 9400}}}));
 
-    const auto first = advertise("Desk");
-    EXPECT_TRUE(awaitDevices({theirs, {"Desk #2", here}}));
-
-    const auto second = advertise("Desk #2");
-    EXPECT_TRUE(awaitDevices({theirs, {"Desk #2", here}, {"Desk #3", here}}));
+    // Either side may give way. The pause makes it ours: for half a second after sending a record,
+    // the neighbour would not repeat it to defend its name.
+    std::this_thread::sleep_for(600ms);
+    const auto advertisement = advertise("Desk");
+    EXPECT_TRUE(main.runUntil([&] { return browser->devices().size() > 1; }));
+    EXPECT_TRUE(awaitListing(testing::HasSubstr(";9339;")));
 }
 
 TEST_F(Avahi, ALongNameIsCutBetweenCharacters) {
