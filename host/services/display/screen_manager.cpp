@@ -58,7 +58,8 @@ std::optional<DisplayId> PavoScreenManager::createVirtualDisplay(int pixelWidth,
         virtualDisplay_ = displays_.createVirtualDisplay(
             name, makeDisplayModes(tabletPixels_, preset, proMotion));
     } catch (const std::runtime_error& error) {
-        lastFailureReason_ = error.what();
+        lastFailureReason_ =
+            "macOS rejected the virtual display (CGVirtualDisplay init returned nil)";
         logger.error("Failed to create CGVirtualDisplay: {}", error.what());
         return std::nullopt;
     }
@@ -195,6 +196,9 @@ PavoScreenManager::Topology PavoScreenManager::readTopology() const {
 void PavoScreenManager::handleDisplayReconfiguration() {
     const auto before = std::exchange(topology_, readTopology());
     if (topology_ == before) return;
+    if (std::ranges::count(before.on, displayId()) > 0 && !isDisplayOn()) {
+        logger.notice("Virtual display terminated by system");
+    }
 
     // No one else will hand over the main display's role, or move us out of a new monitor's way.
     if (topology_.physical != before.physical) {

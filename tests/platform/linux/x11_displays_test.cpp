@@ -73,6 +73,13 @@ protected:
         return manager.createVirtualDisplay(2388, 1668, "Ada's iPad", preset, false).value();
     }
 
+    /// In a process of its own, which has a display on the left when it dies.
+    void runAndGetKilled() {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        manager.displayPosition = left;
+        EXPECT_EXIT((create(), std::raise(SIGKILL)), testing::KilledBySignal(SIGKILL), "");
+    }
+
     [[nodiscard]] bool reaches(const std::string& layout) {
         return main.runUntil([&] { return xrandrLayout() == layout; });
     }
@@ -136,24 +143,25 @@ TEST_F(X11DisplaysTest, LeavesNoTraceWhenTheDisplayGoes) {
 }
 
 TEST_F(X11DisplaysTest, TheNextStartTakesAwayWhatAKilledRunLeft) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const bool isHeadless : {false, true}) {
-        if (isHeadless) mustRun("xrandr --output DUMMY0 --off --fb 2560x1600");
-        const auto before = mustRun("xrandr | grep -E 'Screen|primary'");
+    runAndGetKilled();
+    ASSERT_EQ(xrandrLayout(), "4948x1668,DUMMY0 primary 2560x1600+2388+0,DUMMY15 2388x1668+0+0\n");
 
-        const auto runUntilKilled = [&] {
-            manager.displayPosition = left;
-            create();
-            std::raise(SIGKILL);
-        };
-        EXPECT_EXIT(runUntilKilled(), testing::KilledBySignal(SIGKILL), "");
-        ASSERT_THAT(xrandrLayout(), HasSubstr("2388x1668+0+0"));
+    const X11Displays next;
+    EXPECT_EQ(next.all().size(), 1U);
+    EXPECT_EQ(xrandrLayout(), monitorAlone);
+    EXPECT_THAT(mustRun("xrandr"), Not(HasSubstr("pavoline")));
+}
 
-        const X11Displays next;
-        EXPECT_EQ(next.all().size(), isHeadless ? 0U : 1U);
-        EXPECT_EQ(mustRun("xrandr | grep -E 'Screen|primary'"), before);
-        EXPECT_THAT(mustRun("xrandr"), Not(HasSubstr("pavoline")));
-    }
+TEST_F(X11DisplaysTest, TheNextStartAlsoRestoresAHeadlessMachine) {
+    mustRun("xrandr --output DUMMY0 --off --fb 2560x1600");
+    ASSERT_TRUE(eventually([&] { return manager.isHeadless(); }));
+    runAndGetKilled();
+    ASSERT_EQ(xrandrLayout(), "2388x1668,DUMMY15 primary 2388x1668+0+0\n");
+
+    const X11Displays next;
+    EXPECT_EQ(next.mainDisplay(), noDisplay);
+    EXPECT_EQ(xrandrLayout(), "2560x1600\n");
+    EXPECT_THAT(mustRun("xrandr"), HasSubstr("DUMMY0 connected primary"));
 }
 
 TEST_F(X11DisplaysTest, IsTheMainDisplayOfAHeadlessMachineUntilAMonitorComes) {

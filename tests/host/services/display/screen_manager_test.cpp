@@ -56,7 +56,9 @@ TEST_F(ScreenManagerTest, AFailedCreationDropsTheOldDisplayButKeepsTheNewValues)
     EXPECT_EQ(manager.createVirtualDisplay(2000, 1000, "iPad", largerText, true), std::nullopt);
     EXPECT_EQ(manager.displayId(), noDisplay);
     EXPECT_FALSE(displays.virtualDisplay);
-    EXPECT_EQ(manager.lastFailureReason(), "no room for a display");
+    EXPECT_EQ(manager.lastFailureReason(),
+              "macOS rejected the virtual display (CGVirtualDisplay init returned nil)");
+    EXPECT_TRUE(log.contains("Failed to create CGVirtualDisplay: no room for a display"));
     EXPECT_EQ(std::tuple(manager.nativePixelWidth(), manager.nativePixelHeight(),
                          manager.currentPreset(), manager.isProMotion()),
               std::tuple(2000, 1000, largerText, true));
@@ -182,6 +184,21 @@ TEST_F(ScreenManagerTest, TellsOfComingsGoingsAndANewMainDisplayOnly) {
     EXPECT_EQ(takeNotifications(), 1);
     manager.destroyVirtualDisplay();
     EXPECT_EQ(takeNotifications(), 1);
+}
+
+TEST_F(ScreenManagerTest, NotesADisplayThatWasSwitchedOffAndKeepsItsId) {
+    const DisplayId id = *create();
+    main.advance(1s);
+    displays.unplug(id);
+    main.runUntilIdle();
+    EXPECT_EQ(manager.displayId(), id);
+
+    manager.destroyVirtualDisplay();
+    create();
+    main.runUntilIdle();
+    manager.destroyVirtualDisplay();
+    main.runUntilIdle();
+    EXPECT_EQ(log.count("Virtual display terminated by system"), 1);
 }
 
 TEST_F(ScreenManagerTest, TakesItsDisplayAlongAndFallsSilentWhenDestroyed) {
