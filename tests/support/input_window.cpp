@@ -1,14 +1,22 @@
 #include "tests/support/input_window.h"
 
 #include <array>
+#include <ostream>
 #include <stdexcept>
 
+#include <fmt/core.h>
 #include <xcb/xcb_cursor.h>
+#include <xcb/xfixes.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
 #include "tests/support/test_scheduler.h"
 
 namespace pavo::test {
+
+std::ostream& operator<<(std::ostream& stream, const ReceivedInput& input) {
+    return stream << fmt::format("{} {} at ({}, {}) with {:#x}", input.detail, input.symbol,
+                                 input.position.x, input.position.y, input.state);
+}
 
 InputWindow::InputWindow(XArea area) {
     xkb_x11_setup_xkb_extension(x_.get(), XKB_X11_MIN_MAJOR_XKB_VERSION,
@@ -50,6 +58,8 @@ void InputWindow::setCursor(const std::string& name) {
     const xcb_cursor_t cursor = xcb_cursor_load_cursor(theme, name.c_str());
     xcb_cursor_context_free(theme);
     if (cursor == XCB_NONE) throw std::runtime_error("the theme has no cursor " + name);
+    x_.ask(xcb_xfixes_query_version, xcb_xfixes_query_version_reply, 2, 0);
+    xcb_xfixes_set_cursor_name(x_.get(), cursor, name.size(), name.data());
     xcb_change_window_attributes(x_.get(), window_, XCB_CW_CURSOR, &cursor);
     xcb_free_cursor(x_.get(), cursor);
     x_.flush();

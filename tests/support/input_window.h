@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct ReceivedInput {
     Instant time;
 };
 
+std::ostream& operator<<(std::ostream& stream, const ReceivedInput& input);
+
 /// An application's window that records the input it gets. As a toolkit does, it looks a key up in
 /// the layout as it is when the event is read. Thread-safe.
 class InputWindow {
@@ -46,7 +49,7 @@ public:
 
     void clear() { received_.exchange({}); }
 
-    /// Shows the cursor theme's cursor of that name over the window.
+    /// Shows the theme's cursor of that name over the window, and names it as toolkits do.
     void setCursor(const std::string& name);
 
     /// The application is busy, and reads no event, while the lock is held.

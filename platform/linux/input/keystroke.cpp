@@ -65,6 +65,7 @@ void appendText(const KeyEvent& event, std::vector<Keystroke>& strokes) {
 
 std::vector<Keystroke> keystrokesFor(std::span<const KeyEvent> events) {
     std::vector<Keystroke> strokes;
+    strokes.reserve(events.size());
     for (const KeyEvent& event : events) {
         if (event.key && (event.text.empty() || !writesCharacter(*event.key))) {
             strokes.push_back(strokeOfKey(event));

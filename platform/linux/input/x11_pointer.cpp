@@ -68,7 +68,10 @@ X11Pointer::X11Pointer(const X11Displays& displays) : displays_(displays) {
 }
 
 std::optional<Point> X11Pointer::location() const {
-    return queryLocation(x_, displays_);
+    // Every client is told of changes to the keyboard, and unread they would pile up.
+    while (XOwned<xcb_generic_event_t>(xcb_poll_for_queued_event(queries_.get()))) {
+    }
+    return queryLocation(queries_, displays_);
 }
 
 PavoCursorShape X11Pointer::shape() const {

@@ -25,6 +25,8 @@ private:
     void followCursorName();
 
     const X11Displays& displays_;
+    /// Apart from `x_`, where every answer would wake the event thread as well.
+    XConnection queries_;
     XConnection x_;
     std::map<xcb_atom_t, PavoCursorShape> shapesByName_;
     std::atomic<xcb_atom_t> cursorName_ = XCB_ATOM_NONE;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "platform/linux/input/xtest.h"
 
@@ -21,6 +22,9 @@ constexpr auto doubleClickTime = 500ms;
 constexpr int doubleTapReach = 40;
 constexpr std::int64_t tripleClick = 3;
 
+constexpr auto longestFreeze = 250ms;
+constexpr auto freezePollInterval = 1ms;
+
 }  // namespace
 
 XMouse::~XMouse() {
@@ -39,6 +43,7 @@ void XMouse::perform(const MouseEvent& event) {
     injectXMotion(x_, restsOnPress ? run_.pixel : pixel);
     if (event.action == MouseEvent::Action::up && heldButtons_.erase(button) > 0) {
         injectXEvent(x_, XCB_BUTTON_RELEASE, button);
+        awaitRelease(button);
     }
 }
 
@@ -71,8 +76,23 @@ void XMouse::press(xcb_button_t button, XPixel pixel, std::int64_t clickState) {
     // The server ignores the press of a button that is down.
     if (!heldButtons_.insert(button).second) injectXEvent(x_, XCB_BUTTON_RELEASE, button);
     injectXMotion(x_, run_.pixel);
-    while (++run_.presses < std::min(clickState, tripleClick)) click(button);
+    while (++run_.presses < std::min(clickState, tripleClick)) {
+        click(button);
+        awaitRelease(button);
+    }
     injectXEvent(x_, XCB_BUTTON_PRESS, button);
+}
+
+/// A window manager freezes the pointer while it looks at a press, and the server then delivers
+/// what has piled up at the newest position. Taps that the network hands over in a burst would all
+/// land on the last one.
+void XMouse::awaitRelease(xcb_button_t button) const {
+    const auto isDown = [&] {
+        const auto pointer = x_.ask(xcb_query_pointer, xcb_query_pointer_reply, x_.root());
+        return pointer && (pointer->mask & XCB_BUTTON_MASK_1 << (button - 1)) != 0;
+    };
+    const Instant deadline = clock_.now() + longestFreeze;
+    while (isDown() && clock_.now() < deadline) std::this_thread::sleep_for(freezePollInterval);
 }
 
 void XMouse::turnWheel(std::int32_t pixels, std::int64_t& residue, xcb_button_t positive,

@@ -11,8 +11,8 @@
 
 namespace pavo {
 
-/// Moves X's pointer and works its buttons and its wheel, without ever waiting for the server. It
-/// leaves no button down when it goes. Used on one thread.
+/// Moves X's pointer and works its buttons and its wheel. No event waits for an answer from the
+/// server before it is sent. It leaves no button down when it goes. Used on one thread.
 class XMouse {
 public:
     static constexpr int pixelsPerWheelStep = 40;
@@ -39,6 +39,7 @@ private:
     XPixel pixelOf(const MouseEvent& event) const;
     bool continuesRun(xcb_button_t button, XPixel pixel) const;
     void press(xcb_button_t button, XPixel pixel, std::int64_t clickState);
+    void awaitRelease(xcb_button_t button) const;
     void turnWheel(std::int32_t pixels, std::int64_t& residue, xcb_button_t positive,
                    xcb_button_t negative) const;
     void click(xcb_button_t button) const;

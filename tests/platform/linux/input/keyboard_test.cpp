@@ -68,6 +68,7 @@ TEST_F(XKeyboardInput, AnyTextArrivesOnAnyLayoutWhichIsLeftAsItWas) {
 }
 
 TEST_F(XKeyboardInput, ABorrowedKeycodeWaitsForASlowApplication) {
+    mustRun("setxkbmap -rules evdev us");
     const std::string before = layout();
     const std::string text = "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁";
     const std::size_t spare = spareKeycodes();
