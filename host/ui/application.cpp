@@ -1,0 +1,55 @@
+#include "host/ui/application.h"
+
+#include <QApplication>
+
+#include "host/ui/kit/symbols.h"
+
+namespace pavo::ui {
+namespace {
+
+struct Badge {
+    std::string_view image;
+    const char* toolTip;
+};
+
+Badge badgeFor(const HostState& state) {
+    if (state.pendingAuth) return {"tray_request", "Pavoline — Approval Required"};
+    if (state.isConnected) return {"tray_connected", "Pavoline — Connected"};
+    return {"tray_idle", "Pavoline — Idle"};
+}
+
+}  // namespace
+
+PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
+    : host_(host), setupWindow_(setupWindow) {
+    QApplication::setApplicationName("Pavoline");
+    QApplication::setDesktopFileName("pavoline");
+    QApplication::setWindowIcon(image("pavoline"));
+
+    observation_ = host_.controller.observe([this] {
+        showBadge();
+        refreshWindows();
+    });
+    QObject::connect(&trayIcon_, &QSystemTrayIcon::activated, [this](auto reason) {
+        if (reason != QSystemTrayIcon::DoubleClick) togglePopover();
+    });
+    showBadge();
+    trayIcon_.show();
+}
+
+void PavolineMacApp::showBadge() {
+    const Badge badge = badgeFor(host_.state);
+    if (trayIcon_.toolTip() == badge.toolTip) return;
+    trayIcon_.setIcon(image(badge.image));
+    trayIcon_.setToolTip(badge.toolTip);
+}
+
+void PavolineMacApp::togglePopover() {
+    if (!popover_) popover_ = std::make_unique<MacMenuBarView>(host_, setupWindow_);
+    if (popover_->isVisible()) return popover_->hide();
+
+    const QRect icon = trayIcon_.geometry();
+    popover_->openBeside(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
+}
+
+}  // namespace pavo::ui

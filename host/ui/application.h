@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <QSystemTrayIcon>
+
+#include "host/ui/host.h"
+#include "host/ui/popover/menu_bar_view.h"
+
+namespace pavo::ui {
+
+/// The tray icon with its badge, and the popover that it opens. It also keeps every window in step
+/// with the controller. The icon appears whenever the desktop has a tray, however late.
+class PavolineMacApp {
+public:
+    PavolineMacApp(Host host, SetupWindow& setupWindow);
+
+    /// What starting the program a second time does.
+    void reopen() { setupWindow_.show(host_.controller, false); }
+
+    QSystemTrayIcon& trayIcon() { return trayIcon_; }
+
+private:
+    void showBadge();
+    void togglePopover();
+
+    const Host host_;
+    SetupWindow& setupWindow_;
+    QSystemTrayIcon trayIcon_;
+    std::unique_ptr<MacMenuBarView> popover_;
+    Handle observation_;
+};
+
+}  // namespace pavo::ui

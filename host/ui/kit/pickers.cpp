@@ -1,0 +1,87 @@
+#include "host/ui/kit/pickers.h"
+
+#include <QComboBox>
+#include <QWheelEvent>
+
+#include "host/ui/kit/buttons.h"
+#include "host/ui/kit/control.h"
+#include "host/ui/kit/labels.h"
+#include "host/ui/kit/stacks.h"
+
+namespace pavo::ui {
+namespace {
+
+constexpr int pickerHeight = 22;
+constexpr int grooveMargin = 2;
+constexpr Surface groove{6.5, {Ink::primary, 0.075}};
+constexpr Surface thumb{5, raised.fill, {Ink::primary, 0.14}};
+constexpr TextStyle titleStyle = font(12);
+
+View segment(const Choice& choice) {
+    const View title = text(choice.title, titleStyle);
+    // Segments are equally wide, unless that would cut a title short.
+    title.widget()->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+
+    auto* control =
+        new Control(choice.title, title.centered().padded(5, 0), [](const Control& self) {
+            return self.isChecked() ? thumb : Surface{thumb.radius};
+        });
+    control->setAutoExclusive(true);
+    return control->onFlip(choice.isSelected, choice.select)
+        .height(pickerHeight - 2 * grooveMargin)
+        .equalShare();
+}
+
+class Menu final : public QComboBox {
+public:
+    explicit Menu(std::vector<Choice> choices) : choices_(std::move(choices)) {
+        setFont(fontOf(titleStyle));
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        for (std::size_t i = 0; i < choices_.size(); ++i) addItem({});
+        View(this).bind([this] { showChoices(); });
+
+        const Text title = [this] { return currentText().toStdString(); };
+        embed(*this,
+              row(4, text(title, titleStyle), spacer(), symbol(Symbol::chevrons, 10)),
+              {9, 0, 7, 0});
+        connect(this, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (choices_[index].isSelected()) return;
+            choices_[index].select();
+            refreshWindows();
+        });
+    }
+
+private:
+    void showChoices() {
+        for (int i = 0; i < count(); ++i) {
+            setItemText(i, QString::fromStdString(choices_[i].title()));
+            if (choices_[i].isSelected()) setCurrentIndex(i);
+        }
+    }
+
+    void paintEvent(QPaintEvent*) override { paint(*this, raised); }
+
+    /// The wheel is for scrolling past the menu, and must not change the choice on its way.
+    void wheelEvent(QWheelEvent* event) override { event->ignore(); }
+
+    std::vector<Choice> choices_;
+};
+
+}  // namespace
+
+View segmentedPicker(const std::string& name, const std::vector<Choice>& choices) {
+    std::vector<View> segments;
+    std::ranges::transform(choices, std::back_inserter(segments), segment);
+    const View group = row(0, segments);
+    group.widget()->setAccessibleName(QString::fromStdString(name));
+    return group.padded(grooveMargin).on(groove);
+}
+
+View menuPicker(const std::string& name, const std::vector<Choice>& choices) {
+    auto* menu = new Menu(choices);
+    menu->setAccessibleName(QString::fromStdString(name));
+    return View(menu).height(pickerHeight);
+}
+
+}  // namespace pavo::ui

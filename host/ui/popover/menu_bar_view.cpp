@@ -1,0 +1,113 @@
+#include "host/ui/popover/menu_bar_view.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QScreen>
+#include <fmt/format.h>
+
+#include "host/ui/popover/placement.h"
+#include "host/ui/popover/rows.h"
+#include "host/ui/popover/sections.h"
+
+namespace pavo::ui {
+namespace {
+
+constexpr int panelWidth = 320;
+constexpr int sideMargin = 14;
+constexpr int tallestColumn = 540;
+
+/// What a short screen must keep free beside the column, for the header and the footer.
+constexpr int roomAroundColumn = 120;
+
+std::string statusLine(const Host& host) {
+    const HostState& state = host.state;
+    if (!state.isConnected) return state.isHeadless ? "Headless · Idle" : "Idle";
+    return fmt::format("{} · {}", host.tabletName(), rawValue(state.transportType));
+}
+
+View header(const Host& host, Action openAssistant) {
+    const View status =
+        row(5,
+            dot(6, either<Ink>(&host.state.isConnected, Ink::green, {Ink::secondary, 0.4})),
+            text([&] { return statusLine(host); }, caption),
+            spacer());
+    const Text help = "Setup Assistant & QR Code…";
+    return row(9,
+               appIcon(24),
+               column(1, text("Pavoline", font(13).semibold()), status),
+               customButton(help, symbol(Symbol::question, 14), std::move(openAssistant))
+                   .help(help))
+        .padded({sideMargin, 12, sideMargin, 10});
+}
+
+View sections(const Host& host) {
+    const View items = column(sectionSpacing,
+                              requestCard(host),
+                              permissionsSection(host),
+                              statusBlock(host),
+                              divider(),
+                              displaySection(host),
+                              divider(),
+                              streamControls(host).when(&host.state.isConnected),
+                              connectTargets(host).unless(&host.state.isConnected),
+                              divider(),
+                              preferences(host));
+    return highlightingRows(items.padded(sideMargin, 12));
+}
+
+View footer(Action arrangeDisplays) {
+    return row(0,
+               button("Arrange Displays…", plainButton, std::move(arrangeDisplays)),
+               spacer(),
+               withShortcuts({"Ctrl+Q"}, button("Quit", plainButton, [] { QApplication::exit(); })))
+        .padded(sideMargin - plainButton.sidePadding, 6);
+}
+
+}  // namespace
+
+MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
+    : Window("Pavoline", Qt::Popup) {
+    // Or the click on the tray icon that closes the popover would open it again.
+    setAttribute(Qt::WA_NoMouseReplay);
+
+    const auto openAssistant = [&, this] {
+        close();
+        setupWindow.show(host.controller, false);
+    };
+    const auto arrangeDisplays = [&, this] {
+        close();
+        host.platform.systemSettings.open(SettingsPane::displays);
+    };
+    const auto maxHeight = [this] {
+        return std::min(tallestColumn, usableScreen().height() - roomAroundColumn);
+    };
+    const View panel = column(0,
+                              header(host, openAssistant),
+                              divider(),
+                              cappedScroll(maxHeight, sections(host)),
+                              divider(),
+                              footer(arrangeDisplays));
+    setContent(panel.width(panelWidth).onAppear([&] { host.controller.refreshPermissions(); }));
+}
+
+void MacMenuBarView::openBeside(QRect anchor) {
+    anchor_ = anchor;
+    move(placeBeside(anchor_, size(), usableScreen()));
+    show();
+}
+
+QRect MacMenuBarView::usableScreen() const {
+    const QScreen* anchorScreen = QApplication::screenAt(anchor_.center());
+    return (anchorScreen != nullptr ? anchorScreen : screen())->availableGeometry();
+}
+
+void MacMenuBarView::resizeEvent(QResizeEvent*) {
+    move(placeBeside(anchor_, size(), usableScreen()));
+}
+
+void MacMenuBarView::paintEvent(QPaintEvent*) {
+    paint(*this, {.border = {Ink::primary, 0.3}});
+}
+
+}  // namespace pavo::ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/ui/host.h"
+#include "host/ui/kit/window.h"
+
+namespace pavo::ui {
+
+/// The popover: the host's state and every control. A click elsewhere or Escape closes it.
+class MacMenuBarView final : public Window {
+public:
+    MacMenuBarView(const Host& host, SetupWindow& setupWindow);
+
+    /// `anchor` is the tray icon, or the pointer. The popover stays beside it as its height
+    /// changes.
+    void openBeside(QRect anchor);
+
+private:
+    QRect usableScreen() const;
+    void resizeEvent(QResizeEvent*) override;
+    void paintEvent(QPaintEvent*) override;
+
+    QRect anchor_;
+};
+
+}  // namespace pavo::ui

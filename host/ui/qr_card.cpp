@@ -1,0 +1,85 @@
+#include "host/ui/qr_card.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QPainter>
+#include <QWidget>
+
+#include "host/ui/kit/stacks.h"
+#include "host/ui/qr_code_generator.h"
+
+namespace pavo::ui {
+namespace {
+
+constexpr Surface whiteCard{10, Ink::white, {Ink::primary, 0.08}};
+constexpr int cardPadding = 8;
+constexpr int quietZoneModules = 4;
+constexpr int smallestModulePoints = 2;
+
+class QRCard final : public QWidget {
+public:
+    explicit QRCard(int side) : side_(side) { setAccessibleName("Pairing QR code"); }
+
+    bool hasCode() const { return code_.has_value(); }
+
+    void present(const PavoPairingPayload& payload) {
+        if (isNews(payload)) {
+            shown_ = payload;
+            const auto json = payload.jsonString();
+            code_ = json ? PavoQRCodeGenerator::generateQRCode(*json) : std::nullopt;
+            update();
+        }
+        if (code_) setFixedSize(cardSide(), cardSide());
+    }
+
+private:
+    /// A code that changed with the time alone would change under the camera every second.
+    bool isNews(PavoPairingPayload payload) const {
+        if (!shown_) return true;
+        payload.timestamp = shown_->timestamp;
+        return payload != *shown_;
+    }
+
+    int modulePixels() const {
+        const double points = std::max<double>(1.0 * side_ / code_->width(), smallestModulePoints);
+        return static_cast<int>(points * devicePixelRatio());
+    }
+
+    int cardSide() const {
+        const int pixels = (code_->width() + 2 * quietZoneModules) * modulePixels();
+        return std::max(side_ + 2 * cardPadding, qCeil(pixels / devicePixelRatio()));
+    }
+
+    void paintEvent(QPaintEvent*) override {
+        if (!code_) return;
+        paint(*this, whiteCard);
+
+        // Placed in the screen's own pixels, so that no scale factor comes between it and them.
+        QPainter painter(this);
+        const QTransform toPixels = painter.deviceTransform();
+        QRect symbol(QPoint(), code_->size() * modulePixels());
+        symbol.moveCenter(toPixels.mapRect(rect()).center());
+        painter.setWorldTransform(toPixels.inverted());
+        painter.drawImage(symbol.topLeft(), code_->scaled(symbol.size()));
+    }
+
+    /// The time stamp must be fresh when the user comes back to the code.
+    void hideEvent(QHideEvent*) override { shown_.reset(); }
+
+    const int side_;
+    std::optional<PavoPairingPayload> shown_;
+    std::optional<QImage> code_;
+};
+
+}  // namespace
+
+View qrCard(int side, Live<PavoPairingPayload> payload) {
+    auto* card = new QRCard(side);
+    return View(card).centered().when([=] {
+        card->present(payload());
+        return card->hasCode();
+    });
+}
+
+}  // namespace pavo::ui

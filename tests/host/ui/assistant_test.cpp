@@ -1,0 +1,125 @@
+#include <QClipboard>
+#include <QTest>
+#include <QWindow>
+
+#include "tests/host/ui/interface_test.h"
+
+namespace pavo::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::Not;
+
+class Assistant : public InterfaceTest {
+protected:
+    static bool isOpen() { return findWindow("Pavoline Setup Assistant") != nullptr; }
+    bool isFloating() {
+        return assistant().windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    }
+};
+
+TEST_F(Assistant, KeepsItsTabWhenClosedButStartsAfreshAfterDone) {
+    settings.setHasCompletedOnboarding(false);
+    launch();
+    EXPECT_FALSE(isOpen());
+    wait(600ms);
+    ASSERT_TRUE(isOpen());
+
+    click(assistant(), "Headless Mac");
+    assistant().close();
+    EXPECT_FALSE(settings.hasCompletedOnboarding());
+    EXPECT_THAT(&assistant(), Shows("Headless Mac mini Setup"));
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&assistant()));
+    QTest::keyClick(assistant().windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(isOpen());
+    EXPECT_TRUE(settings.hasCompletedOnboarding());
+    EXPECT_THAT(&assistant(),
+                AllOf(Shows("Direct USB-C Cable"), Not(Shows("Headless Mac mini Setup"))));
+}
+
+TEST_F(Assistant, FloatsWithARequestUntilItIsAnswered) {
+    launch();
+    EXPECT_FALSE(isFloating());
+    knock();
+    app->reopen();
+    EXPECT_TRUE(isFloating());
+    EXPECT_THAT(&assistant(),
+                AllOf(Shows("Connection Request: Ada's iPad"),
+                      Shows("iPad (192.168.1.77:51234) wants to connect as a display.")));
+
+    click(assistant(), "Allow & Trust");
+    wait(500ms);
+    EXPECT_TRUE(isOpen());
+    EXPECT_FALSE(isFloating());
+    EXPECT_THAT(&assistant(), AllOf(Not(Shows("Reject")), Shows("Connected to Ada's iPad"),
+                                    Shows("Wi-Fi · 0 FPS · 0 ms")));
+}
+
+TEST_F(Assistant, IsReadyOnceBothPermissionsAreGranted) {
+    machine.permissions.accessibility = false;
+    launch();
+    EXPECT_THAT(&assistant(), AllOf(Shows("Granted"), Not(Shows("Ready"))));
+    click(assistant(), "Open Settings");
+    EXPECT_THAT(machine.systemSettings.opened, ElementsAre(SettingsPane::accessibility));
+
+    machine.permissions.accessibility = true;
+    wait(1500ms);
+    EXPECT_THAT(&assistant(), AllOf(Shows("Ready"), Not(Shows("Open Settings"))));
+}
+
+TEST_F(Assistant, CallsTheCableReadyOnlyWhenThereIsOne) {
+    const auto isReady = Shows("USB cable connected and ready");
+    const auto isNotReady =
+        AllOf(Not(isReady), Shows("Connect a USB-C cable between your Mac and iPad"));
+    launch();
+    EXPECT_THAT(&assistant(), isNotReady);
+
+    connect(helloOf("Ada's iPad"), PavoTransportType::usb);
+    EXPECT_THAT(&assistant(), isReady) << "with a link";
+    controller->disconnect(true);
+    EXPECT_THAT(&assistant(), isNotReady);
+
+    plugInTablet();
+    EXPECT_THAT(&assistant(), isReady) << "with a device";
+    usbmuxd.detach(1);
+    ASSERT_TRUE(settleUntil([&] { return state().usbDevices.empty(); }));
+    EXPECT_THAT(&assistant(), isNotReady);
+
+    machine.networkInterfaces.set({FakeNetworkInterfaces::usb("169.254.3.4")});
+    wait(10s);
+    EXPECT_THAT(&assistant(), isReady) << "with an address";
+}
+
+TEST_F(Assistant, SharesTheAutoTrustSettingWithThePopover) {
+    launch();
+    click(assistant(), "Auto-Trust USB Connections");
+    EXPECT_FALSE(settings.autoTrustUSB());
+
+    click(popover(), "Preferences & Advanced");
+    click(popover(), "Auto-Trust USB Connections");
+    EXPECT_TRUE(control(assistant(), "Auto-Trust USB Connections").isChecked());
+}
+
+TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesTheHeadlessCommand) {
+    launch();
+    click(assistant(), "Wireless / QR");
+    EXPECT_THAT(&assistant(), Shows("Wi-Fi IP: 192.168.1.24"));
+    EXPECT_TRUE(settleUntil([&] {
+        return PavoPairingPayload::fromJSONString(scan(assistant())) ==
+               controller->pairingPayload();
+    }));
+
+    click(assistant(), "Headless Mac");
+    click(assistant(), "Copy Headless Power Command");
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              "sudo pmset -a sleep 0 displaysleep 0 autorestart 1 womp 1");
+    wait(2499ms);
+    EXPECT_THAT(&assistant(), Shows("Copied to Clipboard"));
+    wait(1ms);
+    EXPECT_THAT(&assistant(), Shows("Copy Headless Power Command"));
+}
+
+}  // namespace
+}  // namespace pavo::test

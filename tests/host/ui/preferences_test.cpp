@@ -1,0 +1,104 @@
+#include <QLineEdit>
+#include <QTest>
+
+#include "tests/host/ui/interface_test.h"
+
+namespace pavo::test {
+namespace {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::Field;
+using testing::Not;
+
+class PopoverPreferences : public InterfaceTest {
+protected:
+    void SetUp() override {
+        launch();
+        click(popover(), "Preferences & Advanced");
+    }
+
+    QLineEdit& addressField() { return *popover().findChild<QLineEdit*>(); }
+};
+
+TEST_F(PopoverPreferences, EachSwitchFlipsItsOwnSetting) {
+    const std::pair<const char*, bool HostState::*> switches[] = {
+        {"Launch at Login", &HostState::launchAtLogin},
+        {"Auto-Connect to Tablet", &HostState::autoConnectEnabled},
+        {"Auto-Trust USB Connections", &HostState::autoTrustUSB},
+        {"Keep Display Active (Headless)", &HostState::keepHeadlessDisplayActive},
+        {"Auto-Approve Headless USB", &HostState::autoApproveHeadless},
+    };
+    for (const auto& [title, setting] : switches) {
+        HostState expected = state();
+        expected.*setting = !(expected.*setting);
+        click(popover(), title);
+        EXPECT_EQ(state(), expected) << title;
+        EXPECT_EQ(control(popover(), title).isChecked(), expected.*setting) << title;
+    }
+}
+
+TEST_F(PopoverPreferences, DialsTheTypedAddressAtAPortThatCanBeRead) {
+    QTest::keyClicks(&addressField(), "  ");
+    EXPECT_FALSE(control(popover(), "Connect").isEnabled());
+    addressField().clear();
+    QTest::keyClicks(&addressField(), "10.8.0.2");
+    EXPECT_EQ(settings.vpnHost(), "10.8.0.2");
+
+    click(popover(), "Connect");
+    for (const char* port : {"70000", "abc", "-1", "", "+4000"}) {
+        settings.setVpnPort(port);
+        click(popover(), "Connect");
+    }
+    ASSERT_EQ(machine.network.dials.size(), 2);
+    EXPECT_EQ(machine.network.dials[0]->endpoint, Endpoint("10.8.0.2", 9339));
+    EXPECT_EQ(machine.network.dials[1]->endpoint, Endpoint("10.8.0.2", 4000));
+    EXPECT_EQ(state().transportType, PavoTransportType::vpn);
+}
+
+TEST_F(PopoverPreferences, RemovesAPairedTabletOnlyAtTheSecondPress) {
+    EXPECT_THAT(&popover(), Shows("No paired iPads yet."));
+    connect(helloOf("A"));
+    EXPECT_THAT(&popover(), Not(Shows("Connect by IP")));
+    controller->disconnect();
+    connect(helloOf("B"));
+
+    click(popover(), "Remove", 0);
+    click(popover(), "Remove", 1);  // Moves the question from A to B.
+    EXPECT_EQ(state().pairedDevices.size(), 2);
+    click(popover(), "Cancel");
+    EXPECT_THAT(&popover(), Not(Shows("Cancel")));
+
+    click(popover(), "Remove", 1);
+    click(popover(), "Remove", 1);
+    EXPECT_THAT(state().pairedDevices, ElementsAre(Field(&PairedDevice::name, "A")));
+    EXPECT_THAT(&popover(), AllOf(Shows("A"), Not(Shows("B"))));
+}
+
+TEST_F(PopoverPreferences, AFactoryResetIsConfirmedFirstAndAnnouncedAfterwards) {
+    addressField().setText("10.8.0.2");
+    control(popover(), "Reset…").setFocus();
+    click(popover(), "Reset…");
+    EXPECT_EQ(popover().focusWidget(), &control(popover(), "Cancel"));
+    click(popover(), "Cancel");
+    EXPECT_EQ(addressField().text(), "10.8.0.2");
+
+    click(popover(), "Reset…");
+    click(popover(), "Confirm Reset");
+    EXPECT_EQ(addressField().text(), "");
+    wait(3499ms);
+    EXPECT_THAT(&popover(), AllOf(Shows("Factory defaults restored."), Not(Shows("Reset…"))));
+    wait(1ms);
+    EXPECT_THAT(&popover(), AllOf(Not(Shows("Factory defaults restored.")), Shows("Reset…")));
+}
+
+TEST_F(PopoverPreferences, AFactoryResetThatFailedIsNotAnnouncedAsDone) {
+    machine.secretStore.writeOutage = SecretStore::Failure::Status::locked;
+    click(popover(), "Reset…");
+    click(popover(), "Confirm Reset");
+    EXPECT_THAT(&popover(), AllOf(Not(Shows("Factory defaults restored.")), Shows("Reset…"),
+                                  Shows(testing::StartsWith("Could not erase"))));
+}
+
+}  // namespace
+}  // namespace pavo::test
