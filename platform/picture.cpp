@@ -9,6 +9,10 @@ std::size_t pixelCount(Size size) {
 
 }  // namespace
 
+bool Picture::canHave(Size size) {
+    return size.width > 0 && size.height > 0 && size.width % 2 == 0 && size.height % 2 == 0;
+}
+
 Picture::Picture(Size size) : size_(size), bytes_(pixelCount(size) * 3 / 2) {}
 
 std::size_t Picture::offset(Plane plane, int y) const {

@@ -16,6 +16,8 @@ public:
     static constexpr std::array planes{luma, blueChroma, redChroma};
 
     /// Both sides must be even.
+    static bool canHave(Size size);
+
     explicit Picture(Size size);
 
     Size size() const { return size_; }

@@ -1,0 +1,57 @@
+#include "platform/linux/video/encoder_options.h"
+
+#include "platform/linux/video/rate_control.h"
+
+namespace pavo {
+namespace {
+
+using Parameters = decltype(EncoderOptions::parameters);
+
+Parameters commonParameters(const CompressionSettings& settings) {
+    return {
+        // Where the data rate demands it, `RateControl` overrides this frame by frame.
+        {"qp", std::to_string(RateControl::finestQuantiser)},
+        {"ipratio", "1"},
+
+        {"keyint", std::to_string(settings.maxKeyframeInterval)},
+        {"scenecut", "0"},
+        {"open-gop", "0"},
+        {"repeat-headers", "1"},
+
+        {"colorprim", "bt709"},
+        {"transfer", "bt709"},
+        {"colormatrix", "bt709"},
+    };
+}
+
+EncoderOptions x264Options() {
+    // The preset alone uses no tool of the High profile, and the stream would be marked Baseline.
+    return {"ultrafast", "zerolatency", "high", {{"8x8dct", "1"}}};
+}
+
+EncoderOptions x265Options() {
+    return {"ultrafast",
+            "zerolatency",
+            "main",
+            {
+                // Large blocks make quick work of what is flat or has only moved. Blocks of 8 would
+                // make text smaller still, but keyframes three times as slow.
+                {"ctu", "64"},
+                {"min-cu-size", "16"},
+                {"rd", "1"},
+                {"deblock", "false"},
+                {"info", "0"},
+                {"range", "limited"},
+            }};
+}
+
+}  // namespace
+
+EncoderOptions encoderOptions(const CompressionSettings& settings) {
+    EncoderOptions options = settings.codec == VideoCodec::hevc ? x265Options() : x264Options();
+    const Parameters common = commonParameters(settings);
+    options.parameters.insert(options.parameters.end(), common.begin(), common.end());
+    return options;
+}
+
+}  // namespace pavo

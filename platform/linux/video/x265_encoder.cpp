@@ -1,0 +1,89 @@
+#include <span>
+
+#include <x265.h>
+
+#include "platform/linux/video/encoder_options.h"
+#include "platform/linux/video/frame_encoder.h"
+
+namespace pavo {
+namespace {
+
+using Parameters = std::unique_ptr<x265_param, decltype(&x265_param_free)>;
+
+Parameters parametersFor(const CompressionSettings& settings) {
+    const EncoderOptions options = encoderOptions(settings);
+    Parameters parameters(x265_param_alloc(), x265_param_free);
+    bool isAccepted = x265_param_default_preset(parameters.get(), options.preset.c_str(),
+                                                options.tune.c_str()) == 0;
+    parameters->sourceWidth = settings.size.width;
+    parameters->sourceHeight = settings.size.height;
+    parameters->fpsNum = settings.expectedFps;
+    parameters->fpsDenom = 1;
+    parameters->bAnnexB = 0;
+    parameters->logLevel = X265_LOG_NONE;
+    for (const auto& [name, value] : options.parameters) {
+        isAccepted &= x265_param_parse(parameters.get(), name.c_str(), value.c_str()) == 0;
+    }
+    isAccepted &= x265_param_apply_profile(parameters.get(), options.profile.c_str()) == 0;
+    if (!isAccepted) throw CompressionError(optionRefused);
+    return parameters;
+}
+
+class X265Encoder final : public FrameEncoder {
+public:
+    explicit X265Encoder(const CompressionSettings& settings)
+        : parameters_(parametersFor(settings)),
+          encoder_(x265_encoder_open(parameters_.get()), x265_encoder_close) {
+        if (!encoder_) throw CompressionError(cannotOpen);
+    }
+
+    std::optional<CompressedFrame> encode(const Picture& picture, int quantiser,
+                                          bool forceKeyframe) override {
+        x265_picture input = inputFor(picture);
+        input.sliceType = forceKeyframe ? X265_TYPE_IDR : X265_TYPE_AUTO;
+        input.forceqp = quantiser + 1;
+        input.pts = frameCount_++;
+
+        x265_picture result;
+        x265_picture_init(parameters_.get(), &result);
+        x265_nal* units = nullptr;
+        std::uint32_t unitCount = 0;
+        if (x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result) <= 0) {
+            return std::nullopt;
+        }
+
+        CompressedFrame frame{.isKeyframe = result.sliceType == X265_TYPE_IDR};
+        for (const x265_nal& unit : std::span(units, unitCount)) {
+            const ByteView bytes = withoutLength(unit.payload, unit.sizeBytes);
+            if (unit.type < NAL_UNIT_VPS) {
+                frame.slices.push_back(bytes);
+            } else if (unit.type <= NAL_UNIT_PPS) {
+                frame.parameterSets.push_back(bytes);
+            }
+        }
+        return frame;
+    }
+
+private:
+    x265_picture inputFor(const Picture& picture) const {
+        x265_picture input;
+        x265_picture_init(parameters_.get(), &input);
+        for (const auto plane : Picture::planes) {
+            input.planes[plane] = const_cast<std::uint8_t*>(picture.row(plane, 0));
+            input.stride[plane] = picture.stride(plane);
+        }
+        return input;
+    }
+
+    Parameters parameters_;
+    std::unique_ptr<x265_encoder, decltype(&x265_encoder_close)> encoder_;
+    std::int64_t frameCount_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<FrameEncoder> openX265(const CompressionSettings& settings) {
+    return std::make_unique<X265Encoder>(settings);
+}
+
+}  // namespace pavo

@@ -1,0 +1,168 @@
+#include "host/services/encoder/video_encoder.h"
+
+#include <cmath>
+
+#include <gmock/gmock.h>
+
+#include "platform/domain_error.h"
+#include "tests/support/fake_compression.h"
+#include "tests/support/log_recorder.h"
+#include "tests/support/test_scheduler.h"
+
+namespace pavo::test {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr Size size{64, 48};
+
+struct VideoEncoderTest : testing::Test, PavoVideoEncoderDelegate {
+    VideoEncoderTest() { encoder.setDelegate(this); }
+
+    void videoEncoderDidEncode(PavoPacket packet) override {
+        packets.lock()->push_back(std::move(packet));
+    }
+    void videoEncoderNeedsFrame() override { ++framesAskedFor; }
+
+    void configure() { encoder.configure(size.width, size.height, 60, false, 38); }
+
+    /// The result expires when the encoder lets go of the picture.
+    std::weak_ptr<const Picture> submit(Size pictureSize = size, Seconds time = {},
+                                        bool forceKeyframe = false) {
+        const auto picture = std::make_shared<Picture>(pictureSize);
+        encoder.encode(picture, time, forceKeyframe);
+        return picture;
+    }
+
+    template <class... Arguments>
+    void encode(Arguments... arguments) {
+        const auto picture = submit(arguments...);
+        ASSERT_TRUE(eventually([&] { return picture.expired(); }));
+    }
+
+    /// Ends the session, which waits for all that is under way.
+    std::vector<PavoPacket> allPackets() {
+        encoder.invalidate();
+        return packets.copy();
+    }
+
+    std::vector<bool> keyframeFlags() {
+        std::vector<bool> flags;
+        for (const auto& packet : allPackets())
+            flags.push_back(packet.has(PavoPacketFlags::keyframe));
+        return flags;
+    }
+
+    FakeCompression compression;
+    Guarded<std::vector<PavoPacket>> packets;
+    std::atomic<int> framesAskedFor = 0;
+    PavoVideoEncoder encoder{compression};
+};
+
+TEST_F(VideoEncoderTest, PutsParameterSetsBeforeKeyframesOnlyAndStampsWholeMilliseconds) {
+    configure();
+    for (const double time : {1.2345, -1.0, std::nan("")}) encode(size, Seconds(time));
+
+    const PavoPacket keyframe{
+        .type = PavoPacketType::video,
+        .flags = PavoPacketFlags::keyframe,
+        .timestamp = 1234,
+        .payload = {0, 0, 0, 2, 0xA1, 0xA2, 0, 0, 0, 1, 0xB1, 0, 0, 0, 3, 0xCC, 0xCC, 0xCC}};
+    const PavoPacket other{.type = PavoPacketType::video,
+                           .payload = {0, 0, 0, 3, 0xCC, 0xCC, 0xCC}};
+    EXPECT_THAT(allPackets(), ElementsAre(keyframe, other, other));
+}
+
+TEST_F(VideoEncoderTest, DerivesTheSessionsLimitsAndRetunesItWithoutReplacingIt) {
+    const LogRecorder log;
+    encoder.updateBitrate(20);
+    EXPECT_EQ(encoder.bitrateMbps(), 20);
+
+    encoder.configure(640, 480, 120, true, 38);
+    const CompressionSettings settings = compression.sessions().at(0);
+    EXPECT_EQ(settings.codec, VideoCodec::hevc);
+    EXPECT_EQ(settings.rate, (DataRate{39'845'888, 3'112'960, 500ms}));
+    EXPECT_EQ(settings.maxKeyframeInterval, 3600);
+    EXPECT_EQ(settings.maxKeyframeIntervalDuration, 30s);
+
+    for (const int mbps : {38, 10, 10}) encoder.updateBitrate(mbps);
+    encoder.invalidate();
+    ASSERT_EQ(compression.sessions().size(), 1U);
+    EXPECT_EQ(compression.sessions()[0].rate, (DataRate{10'485'760, 819'200, 500ms}));
+    EXPECT_EQ(log.count("Dynamically updated bitrate"), 1);
+}
+
+TEST_F(VideoEncoderTest, AFailedConfigurationThrowsAndLeavesNoSession) {
+    configure();
+    compression.behaviour.lock()->creationStatus = -7;
+    try {
+        configure();
+        ADD_FAILURE();
+    } catch (const DomainError& error) {
+        EXPECT_EQ(error.domain, "PavoVideoEncoder");
+        EXPECT_EQ(error.code, -7);
+        EXPECT_STREQ(error.what(), "VTCompressionSessionCreate failed: -7");
+    }
+    EXPECT_FALSE(compression.hasSession());
+}
+
+TEST_F(VideoEncoderTest, DropsAndCountsAFifthFrameAndAnswersQuestionsMeanwhile) {
+    configure();
+    compression.stall();
+    for (int i = 0; i < 5; ++i) submit();
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 1);
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+    EXPECT_EQ((Size{encoder.width(), encoder.height()}), size);
+    compression.resume();
+    EXPECT_EQ(allPackets().size(), 4U);
+}
+
+TEST_F(VideoEncoderTest, FramesThatComeToNothingFreeTheirSlotsAndKeepAKeyframeRequest) {
+    const auto encodeMany = [&](Size pictureSize) {
+        for (int i = 0; i < 5; ++i) encode(pictureSize);
+    };
+    encodeMany(size);
+    configure();
+    encode();
+    encoder.requestKeyframe();
+    encodeMany({32, 48});
+    compression.behaviour.lock()->failsFrames = true;
+    encodeMany(size);
+    compression.behaviour.lock()->failsFrames = false;
+    encode();
+    encode();
+    encode(size, Seconds(), true);
+
+    EXPECT_THAT(keyframeFlags(), ElementsAre(true, true, false, true));
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+}
+
+TEST_F(VideoEncoderTest, AsksForTheKeyframesPictureAndForOneAfterIt) {
+    configure();
+    encoder.requestKeyframe();
+    EXPECT_TRUE(eventually([&] { return framesAskedFor == 2; }));
+}
+
+TEST_F(VideoEncoderTest, AsksForThePictureAgainOnlyWhileItIsCoarse) {
+    configure();
+    compression.behaviour.lock()->isCoarse = true;
+    encode();
+    ASSERT_TRUE(eventually([&] { return framesAskedFor == 1; }));
+
+    compression.behaviour.lock()->isCoarse = false;
+    encode();
+    EXPECT_FALSE(eventually([&] { return framesAskedFor > 1; }, 200ms));
+}
+
+TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
+    configure();
+    compression.behaviour.lock()->overrun = 1h;
+    const auto picture = submit();
+    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
+    EXPECT_FALSE(picture.expired());
+    configure();
+    EXPECT_TRUE(picture.expired());
+}
+
+}  // namespace
+}  // namespace pavo::test
