@@ -14,6 +14,8 @@ namespace {
 
 using Addresses = std::vector<asio::ip::address>;
 
+constexpr Duration headStart = 250ms;
+
 /// Blocks for as long as the name servers take.
 Addresses lookUp(const std::string& name) {
     const addrinfo hints{.ai_socktype = SOCK_STREAM};
@@ -43,7 +45,7 @@ std::vector<std::string> allInterfaces() {
 }  // namespace
 
 TcpDialer::TcpDialer(NetworkContext& context, DialTarget target)
-    : context_(context), target_(std::move(target)), socket_(context.io) {
+    : context_(context), target_(std::move(target)), headStart_(context.io) {
     std::string& host = target_.endpoint.host;
     if (const std::size_t mark = host.find('%'); mark != std::string::npos) {
         if (!target_.allowedInterfaces) target_.allowedInterfaces = {{host.substr(mark + 1)}};
@@ -81,8 +83,9 @@ void TcpDialer::tryAddresses(const Addresses& addresses) {
             routes_.push_back({{address, target_.endpoint.port}, interface});
         }
     }
-    tryNextRoute(addresses.empty() ? "The host name could not be found"
-                                   : "No suitable network interface is connected");
+    lastFailure_ = addresses.empty() ? "The host name could not be found"
+                                     : "No suitable network interface is connected";
+    tryNextRoute();
 }
 
 std::vector<std::string> TcpDialer::interfacesFor(const asio::ip::address& address) const {
@@ -92,21 +95,50 @@ std::vector<std::string> TcpDialer::interfacesFor(const asio::ip::address& addre
     return {std::string()};
 }
 
-void TcpDialer::tryNextRoute(std::string lastFailure) {
-    if (routes_.empty()) return handlers_.onFailure(std::move(lastFailure));
+void TcpDialer::tryNextRoute() {
+    if (isSettled_) return;
+    if (routes_.empty()) {
+        isSettled_ = attempts_.empty();
+        if (isSettled_) handlers_.onFailure(lastFailure_);
+        return;
+    }
     const Route route = std::move(routes_.front());
     routes_.pop_front();
     try {
-        socket_ = openDialSocket(context_.io, route.address, route.interface, context_.limits);
+        connect(route);
     } catch (const std::system_error& error) {
-        return tryNextRoute(error.code().message());
+        lastFailure_ = error.code().message();
+        tryNextRoute();
     }
-    socket_.async_connect(route.address, [weakSelf = weak_from_this()](std::error_code error) {
-        const auto self = weakSelf.lock();
-        if (!self) return;
-        if (error) return self->tryNextRoute(error.message());
-        self->handlers_.onConnect(std::move(self->socket_));
+}
+
+void TcpDialer::connect(const Route& route) {
+    const auto attempt = attempts_.insert(
+        attempts_.end(),
+        openDialSocket(context_.io, route.address, route.interface, context_.limits));
+    attempt->async_connect(route.address,
+                           [weakSelf = weak_from_this(), attempt](std::error_code error) {
+                               if (const auto self = weakSelf.lock())
+                                   self->attemptEnded(attempt, error);
+                           });
+
+    headStart_.expires_after(headStart);
+    headStart_.async_wait([weakSelf = weak_from_this()](std::error_code isCancelled) {
+        if (const auto self = weakSelf.lock(); self && !isCancelled) self->tryNextRoute();
     });
+}
+
+void TcpDialer::attemptEnded(Attempts::iterator attempt, std::error_code error) {
+    if (isSettled_) return;
+    TcpSocket socket = std::move(*attempt);
+    attempts_.erase(attempt);
+    if (error) {
+        lastFailure_ = error.message();
+        return tryNextRoute();
+    }
+    isSettled_ = true;
+    attempts_.clear();
+    handlers_.onConnect(std::move(socket));
 }
 
 }  // namespace pavo
