@@ -1,10 +1,24 @@
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 
 #include "platform/linux/network/tls_session.h"
 #include "tests/platform/linux/network/network_fixture.h"
 #include "tests/support/log_recorder.h"
 #include "tests/support/shell.h"
+
+namespace {
+std::atomic<bool> isOutOfDescriptors = false;
+std::atomic<int> failedAccepts = 0;
+}  // namespace
+
+// The sanitizers need descriptors of their own, so a test cannot really use them all up.
+extern "C" int accept4(int socket, sockaddr* address, socklen_t* size, int flags) {
+    static const auto real = reinterpret_cast<decltype(&accept4)>(dlsym(RTLD_NEXT, "accept4"));
+    if (!isOutOfDescriptors) return real(socket, address, size, flags);
+    ++failedAccepts;
+    errno = EMFILE;
+    return -1;
+}
 
 namespace pavo::test {
 namespace {
@@ -116,21 +130,14 @@ TEST_F(ListenerTest, DropsGarbageAndSilenceButNotALinkThatPassed) {
 
 TEST_F(ListenerTest, RestsWhileThereAreNoDescriptorsAndThenRecovers) {
     const LogRecorder log;
-    const RawSocket waiting;
-    {
-        rlimit usual{};
-        getrlimit(RLIMIT_NOFILE, &usual);
-        const rlimit none{0, usual.rlim_max};
-        setrlimit(RLIMIT_NOFILE, &none);
-        const Handle restore([&] { setrlimit(RLIMIT_NOFILE, &usual); });
+    const Instant start = Clock().now();
+    isOutOfDescriptors = true;
+    const Peer tablet = dial();
+    EXPECT_TRUE(eventually([] { return failedAccepts >= 3; }));
+    isOutOfDescriptors = false;
 
-        waiting.connectTo(port);
-        ASSERT_TRUE(eventually([&] { return log.contains("Too many open files"); }));
-        const std::clock_t before = std::clock();
-        std::this_thread::sleep_for(1s);
-        EXPECT_LT(std::clock() - before, CLOCKS_PER_SEC / 10) << "of processor time";
-    }
-    expectATabletGetsIn();
+    EXPECT_LE(failedAccepts, 1 + (Clock().now() - start) / 100ms);
+    EXPECT_TRUE(carries(tablet, accept()));
     EXPECT_EQ(log.count("Too many open files"), 1);
 }
 
