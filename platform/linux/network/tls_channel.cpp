@@ -159,7 +159,8 @@ void TlsChannel::finishOutput() {
 }
 
 void TlsChannel::discardInput() {
-    const auto count = recv(socket_.native_handle(), nullptr, recordBytes, MSG_TRUNC);
+    std::array<std::uint8_t, recordBytes> buffer;
+    const auto count = recv(socket_.native_handle(), buffer.data(), buffer.size(), 0);
     if (count > 0 || (count < 0 && errno == EAGAIN)) {
         return whenUnblocked(TlsStep::awaitsInput, &TlsChannel::discardInput);
     }
