@@ -130,7 +130,7 @@ TEST_F(XKeyboardInput, AKeyTypesItsTextWhateverShiftAndCapsLockAre) {
 }
 
 TEST_F(XKeyboardInput, AHeldKeyRepeatsOnlyWhenTheTabletRepeatsIt) {
-    mustRun("xset r rate 1 1000");
+    mustRun("xset r rate 10 100");
     const std::string settings = mustRun("xset q");
     injector->injectKey({"a", false, keyA, true});
     injector->injectKey({"a", false, keyA, true});
