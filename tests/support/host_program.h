@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "tests/support/shell.h"
+#include "tests/support/test_tablet.h"
+
+namespace pavo::test {
+
+/// The real program on the test desktop, as it is on a machine that has been set up before: it
+/// opens no window, and the default test tablet has scanned its code.
+class HostProgram {
+public:
+    /// Stores that past in the desktop's keyring and preferences. `start` comes next.
+    HostProgram();
+
+    /// Kills the program if it still runs, and starts it.
+    void start();
+
+    /// Throws when the program never listens.
+    void awaitListening() const;
+
+    /// What the tablet knows of the host, to `pair` it with.
+    const PavoPairingPayload& code() const { return code_; }
+
+    BackgroundProcess& process() { return *process_; }
+
+    /// Of every start so far.
+    std::string log() const { return readFile(logFile()); }
+
+private:
+    std::filesystem::path logFile() const { return folder_.path() / "log"; }
+
+    TemporaryFolder folder_;
+    PavoPairingPayload code_;
+    std::optional<BackgroundProcess> process_;
+};
+
+}  // namespace pavo::test
