@@ -6,12 +6,12 @@ namespace pavo {
 
 void DataAllowance::advanceTo(Seconds time) {
     const Seconds elapsed = std::max(time - time_.value_or(time), Seconds::zero());
-    bytes_ = std::min(bytes_ + bytesPerSecond() * elapsed.count(), burst());
+    bytes_ = std::min(bytes_ + earnedIn(elapsed), burst());
     time_ = time;
 }
 
 double DataAllowance::burst() const {
-    return static_cast<double>(rate_.limitBytes) - bytesPerSecond() * rate_.limitWindow.count();
+    return static_cast<double>(rate_.limitBytes) - earnedIn(rate_.limitWindow);
 }
 
 Duration DataAllowance::timeUntil(double bytes) const {

@@ -17,6 +17,7 @@ public:
     void spend(double bytes) { bytes_ -= bytes; }
 
     double bytes() const { return bytes_; }
+    double earnedIn(Seconds time) const { return bytesPerSecond() * time.count(); }
 
     /// What can be sent at once, on top of the average rate, without passing the limit.
     double burst() const;

@@ -15,8 +15,7 @@ constexpr double bytesPerDetailAtFinest = 0.0115;
 constexpr double quantiserStepsPerHalving = 12;
 
 /// The rest of the allowance absorbs the error of the estimate.
-constexpr double shareOfMovingFrame = 0.5;
-constexpr double shareOfOtherFrame = 0.9;
+constexpr double largestShareOfAllowance = 0.9;
 
 /// A finer quantiser also sharpens all that has moved, at a price that is hard to foresee.
 constexpr int largestRefinementInMotion = 2;
@@ -34,9 +33,9 @@ int RateControl::chooseQuantiser(Detail detail, Seconds time, bool isKeyframe) {
     const bool isMoving = !isKeyframe && continuesMotion(detail, time);
     if (!isMoving) motionCost_ = 1;
     allowance_.advanceTo(time);
+    const double target = targetBytes(isMoving, time - frame_.time);
     frame_ = {detail, time, isKeyframe};
 
-    const double target = allowance_.bytes() * (isMoving ? shareOfMovingFrame : shareOfOtherFrame);
     int quantiser = finestWithin(target);
     if (quantiser > coarsestLegibleQuantiser) {
         quantiser = std::max(coarsestLegibleQuantiser, finestWithin(allowance_.burst()));
@@ -84,6 +83,13 @@ Duration RateControl::recordFrame(double bytes) {
 bool RateControl::continuesMotion(Detail detail, Seconds time) const {
     return detail.changed > 0 && detail.changed < 2 * frame_.detail.changed &&
            time - frame_.time < longestPauseInMotion;
+}
+
+/// In motion half of what has been saved is left for the next frame, which evens out the quality.
+double RateControl::targetBytes(bool isMoving, Seconds sinceLastFrame) const {
+    const double most = allowance_.bytes() * largestShareOfAllowance;
+    if (!isMoving) return most;
+    return std::min(std::max(allowance_.bytes() / 2, allowance_.earnedIn(sinceLastFrame)), most);
 }
 
 double RateControl::expectedBytes(int quantiser) const {

@@ -42,6 +42,7 @@ private:
     };
 
     bool continuesMotion(Detail detail, Seconds time) const;
+    double targetBytes(bool isMoving, Seconds sinceLastFrame) const;
     double expectedBytes(int quantiser) const;
     double sharpeningBytes(int quantiser) const;
     int finestWithin(double bytes) const;

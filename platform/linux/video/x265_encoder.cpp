@@ -5,6 +5,13 @@
 #include "platform/linux/video/encoder_options.h"
 #include "platform/linux/video/frame_encoder.h"
 
+// x265's workers lower their own priority, as suits a film that is encoded in the background, and
+// it cannot be raised again. Any busy program would then freeze the stream, so the program brings a
+// `nice` of its own that does nothing.
+extern "C" int nice(int /*increment*/) noexcept {
+    return 0;
+}
+
 namespace pavo {
 namespace {
 

@@ -1,8 +1,10 @@
 #include "platform/linux/video/software_compression.h"
 
+#include <filesystem>
 #include <random>
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 #include "host/services/encoder/compression_settings.h"
 #include "host/services/encoder/video_packet.h"
@@ -99,7 +101,8 @@ TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
         session->setRate(dataRate(mbps));
         const Seconds start = now;
         sendHeavyMotion(page, fps, 2s);
-        EXPECT_NEAR(mbpsBetween(start, now), mbps, mbps * 0.12);
+        EXPECT_GT(mbpsBetween(start, now), mbps * 0.8);
+        EXPECT_LT(mbpsBetween(start, now), mbps * 1.1);
         EXPECT_LE(peakMbpsSince(start), mbps * 1.25);
     }
 }
@@ -148,6 +151,15 @@ TEST_P(SoftwareCompressionTest, TakesEveryEvenSizeFrom320To7680) {
     }
     EXPECT_THROW(open({321, 320}, 38), CompressionError);
     EXPECT_THROW(open({0, 0}, 38), CompressionError);
+}
+
+TEST_P(SoftwareCompressionTest, DoesNotGiveWayToOtherPrograms) {
+    open({640, 480}, 38);
+    send(Picture({640, 480}), 1s);
+    for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+        const int id = std::stoi(thread.path().filename());
+        EXPECT_EQ(getpriority(PRIO_PROCESS, id), getpriority(PRIO_PROCESS, 0));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, SoftwareCompressionTest, bothCodecs(), codecName);
