@@ -30,9 +30,7 @@ PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
         showBadge();
         refreshWindows();
     });
-    QObject::connect(&trayIcon_, &QSystemTrayIcon::activated, [this](auto reason) {
-        if (reason != QSystemTrayIcon::DoubleClick) togglePopover();
-    });
+    QObject::connect(&trayIcon_, &QSystemTrayIcon::activated, [this] { togglePopover(); });
     showBadge();
     trayIcon_.show();
 }

@@ -15,6 +15,9 @@ MainLoop::MainLoop(int& argc, char** argv) : application_(argc, argv) {
     alarm_.setSingleShot(true);
     alarm_.setTimerType(Qt::PreciseTimer);
     alarm_.callOnTimeout([this] { runWhatIsDue(); });
+    QObject::connect(&dispatcher_, &QAbstractEventDispatcher::awake, &alarm_, [this] {
+        if (isWoken_.exchange(false)) alarm_.start(0);
+    });
 }
 
 void MainLoop::quit() {
@@ -22,14 +25,10 @@ void MainLoop::quit() {
 }
 
 void MainLoop::wake() {
-    if (isWoken_.exchange(true)) return;
-    // By name, so that no memory of ours crosses threads through Qt, whose locks the thread
-    // sanitizer cannot see.
-    QMetaObject::invokeMethod(&alarm_, "start", Qt::QueuedConnection, Q_ARG(int, 0));
+    if (!isWoken_.exchange(true)) dispatcher_.wakeUp();
 }
 
 void MainLoop::runWhatIsDue() {
-    isWoken_ = false;
     const Instant endOfTurn = now() + longestTurn;
     while (now() < endOfTurn && runNext()) {
     }

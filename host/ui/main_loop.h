@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QTimer>
 
@@ -26,6 +27,7 @@ private:
     void runWhatIsDue();
 
     QApplication application_;
+    QAbstractEventDispatcher& dispatcher_ = *QApplication::eventDispatcher();
     QTimer alarm_;
     std::atomic<bool> isWoken_ = false;
 };

@@ -1,7 +1,6 @@
 #include "host/ui/assistant/welcome_window_manager.h"
 
 #include <QScreen>
-#include <QShowEvent>
 #include <QWindow>
 
 #include "host/ui/assistant/welcome_view.h"
@@ -29,13 +28,16 @@ private:
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                            Qt::WindowMinimizeButtonHint;
 
-    void showEvent(QShowEvent* event) override {
-        const bool isFromWindowSystem = event->spontaneous();
-        if (isFromWindowSystem) workspaces_.showOnAll(winId());
+    /// The first painting is the first sign that the window is really on screen.
+    void paintEvent(QPaintEvent*) override {
+        if (!std::exchange(isOnAllWorkspaces_, true)) workspaces_.showOnAll(winId());
     }
+
+    void hideEvent(QHideEvent*) override { isOnAllWorkspaces_ = false; }
 
     const Host host_;
     Workspaces& workspaces_;
+    bool isOnAllWorkspaces_ = false;
 };
 
 void PavoWelcomeWindowManager::show(PavoMacController& controller, bool floating) {

@@ -23,7 +23,6 @@ QColor colorOf(Ink::Role role, const QPalette& palette) {
     switch (role) {
         case Ink::primary: return text;
         case Ink::secondary: return faded(text, secondaryOpacity);
-        case Ink::window: return active(QPalette::Window);
         case Ink::card: return active(QPalette::Base);
         case Ink::control: return faded(Qt::white, isDark ? 0.17 : 1);
         case Ink::accent: return active(QPalette::Highlight);

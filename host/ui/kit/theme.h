@@ -10,7 +10,7 @@ namespace pavo::ui {
 /// A colour by its meaning. It is looked up in the desktop's palette at every painting, so the
 /// interface follows a change between light and dark.
 struct Ink {
-    enum Role { primary, secondary, window, card, control, accent, onAccent, white, green, red };
+    enum Role { primary, secondary, card, control, accent, onAccent, white, green, red };
 
     constexpr Ink(Role role, double opacity = 1) : role(role), opacity(opacity) {}
     bool operator==(const Ink&) const = default;
