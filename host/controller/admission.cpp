@@ -12,6 +12,7 @@ namespace pavo {
 using controller::logger;
 
 void PavoMacController::handleHello(const PavoHello& hello) {
+    if (linking_.refusalTask.isActive()) return;
     if (!supportedPanelSize(hello.pixelWidth, hello.pixelHeight)) {
         return disconnectWithStatus("Peer requested unsupported display dimensions");
     }

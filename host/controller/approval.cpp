@@ -52,10 +52,9 @@ void PavoMacController::approvePendingAuth() {
     const auto token = trust(request->deviceId);
     if (!token) return setStatus("Could not save pairing securely");
 
-    // The token goes to the link that asked, and not to whichever has taken its place.
-    const auto waiting = admission_.waitingConnection.lock();
+    const bool isWaiting = isRequesterWaiting();
     clearPendingAuth();
-    if (waiting && waiting == activeConnection()) {
+    if (isWaiting) {
         completeAdmission(request->hello, *token, /*isNewPairing=*/false);
     } else {
         redialApproved(*request);
@@ -79,8 +78,14 @@ void PavoMacController::redialApproved(const PavoPendingAuth& request) {
 
 void PavoMacController::rejectPendingAuth() {
     if (!state_->pendingAuth) return;
-    sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
+    if (isRequesterWaiting()) sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
     disconnect(/*userInitiated=*/true);
+}
+
+/// The user's answer is for the link that asked, and not for whichever has taken its place.
+bool PavoMacController::isRequesterWaiting() const {
+    const auto waiting = admission_.waitingConnection.lock();
+    return waiting && waiting == activeConnection();
 }
 
 void PavoMacController::clearPendingAuth() {

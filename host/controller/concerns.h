@@ -32,6 +32,9 @@ constexpr int frameRate(PavoTransportType transport, bool proMotion) {
     return proMotion && transport == PavoTransportType::usb ? proMotionFps : standardFps;
 }
 
+constexpr auto failedResetStatus =
+    "Could not erase the pairing credentials. Unlock the keyring and reset again.";
+
 using Connection = std::shared_ptr<PavoConnection>;
 
 /// What the media and network threads need to know, under one lock.
@@ -52,6 +55,7 @@ struct Counters {
 struct Linking {
     /// Ends a link that does not get as far as a stream: the watchdog, or the approval's time-out.
     Task handshakeTimeoutTask;
+    Task refusalTask;
     Task displayGraceTimeoutTask;
     Task handoverTimeoutTask;
     Task usbAddressTask;
@@ -66,6 +70,7 @@ struct Admission {
     /// The connection whose hello is the pending request.
     std::weak_ptr<PavoConnection> waitingConnection;
     std::optional<PavoCredentialLedger> credentialLedgerCache;
+    std::string lastLedgerFailure;
 };
 
 struct Listening {

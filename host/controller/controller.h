@@ -128,6 +128,7 @@ private:
     // listener.cpp
     void refreshAddresses();
     void createOrUpdateListener();
+    void retryListening();
     bool listenWithAcceptedKeys();
     void reportListenerFailure(const std::string& description);
     void readvertiseBonjour();
@@ -200,6 +201,7 @@ private:
     // approval.cpp
     void askForApproval(const PavoHello& hello);
     void showSetupWindowForPendingAuth();
+    bool isRequesterWaiting() const;
     void clearPendingAuth();
     Task authorizationTimeout(std::string deviceName);
     void redialApproved(const PavoPendingAuth& request);

@@ -21,10 +21,12 @@ const PavoCredentialLedger* PavoMacController::loadCredentialLedger() {
     auto [ledger, failure] = trustStore_.loadOrBootstrapLedger(identity_, main_.wallTime());
     if (!ledger) {
         auto status = "Cannot access secure pairing credentials: " + failure;
-        if (status != state_->statusMessage) logger.error("{}", status);
+        if (std::exchange(admission_.lastLedgerFailure, failure) != failure)
+            logger.error("{}", status);
         setStatus(std::move(status));
         return nullptr;
     }
+    admission_.lastLedgerFailure.clear();
 
     // A renewed key that is not stored would be lost at the next start, with all who paired by it.
     try {
@@ -101,7 +103,7 @@ std::optional<PavoRotationAction> PavoMacController::verifyHello(const PavoHello
 
     if (action == PavoRotationAction::rejectDowngrade ||
         action == PavoRotationAction::rejectExpired) {
-        linking_.handshakeTimeoutTask = refusePairing(action);
+        linking_.refusalTask = refusePairing(action);
         return std::nullopt;
     }
     return isStored ? action : PavoRotationAction::none;

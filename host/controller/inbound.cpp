@@ -138,7 +138,7 @@ void PavoMacController::handlePresetChange(const PavoPresetChange& change) {
                         admission_.peerSupportsProMotion;
     const bool changesRate = std::exchange(state_.edit().isProMotion, wanted) != wanted;
     setDisplayPreset(*preset);
-    if (changesRate && state_->isConnected) restartStream();
+    if (changesRate) restartStream();
 }
 
 void PavoMacController::sendControlMessage(const PavoControlMessage& message) {

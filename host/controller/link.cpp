@@ -52,6 +52,7 @@ void PavoMacController::disconnectWithStatus(std::string status) {
 /// is still the active one.
 void PavoMacController::replaceConnection(Connection connection) {
     linking_.handshakeTimeoutTask.cancel();
+    linking_.refusalTask.cancel();
     linking_.displayGraceTimeoutTask.cancel();
     linking_.lateUsbDeviceIds.clear();
     revokeAdmission();

@@ -56,14 +56,20 @@ void PavoMacController::createOrUpdateListener() {
     if (!listenWithAcceptedKeys()) {
         listening_.incomingListener.reset();
         listening_.advertisement.reset();
-        listening_.retryTimer =
-            main_.after(listenerRetryDelay, [this] { createOrUpdateListener(); });
+        listening_.retryTimer = main_.after(listenerRetryDelay, [this] { retryListening(); });
         return;
     }
     readvertiseBonjour();
     if (listening_.retryTimer && !activeConnection()) showReadyStatus();
     listening_.retryTimer.reset();
     listening_.lastFailure.clear();
+}
+
+void PavoMacController::retryListening() {
+    // That a reset has left the secrets in place is still true when the keyring answers again.
+    const bool showsFailedReset = state_->statusMessage == controller::failedResetStatus;
+    createOrUpdateListener();
+    if (showsFailedReset) setStatus(controller::failedResetStatus);
 }
 
 bool PavoMacController::listenWithAcceptedKeys() {

@@ -67,8 +67,7 @@ void PavoMacController::cursorTrackerDidUpdate(const PavoCursorEvent& event) {
     }
 }
 
-void PavoMacController::captureEngineDidStop(const std::exception& error) {
-    logger.notice("Capture stopped: {}", error.what());
+void PavoMacController::captureEngineDidStop(const std::exception& /*error*/) {
     whileActive(activeConnection(), [this] {
         if (state_->isConnected) streaming_.captureRestartTask = restartStoppedCapture();
     });

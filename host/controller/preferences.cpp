@@ -54,6 +54,7 @@ bool PavoMacController::factoryReset() {
 
     settings_.reset();
     applyStoredSettings();
+    displayManager_.applySettings(state_->currentPreset, /*proMotion=*/false);
     setKeepHeadlessDisplayActive(true);
     setAutoTrustUSB(true);
 
@@ -72,7 +73,7 @@ bool PavoMacController::factoryReset() {
     refreshAddresses();
 
     if (!hasNewIdentity) {
-        setStatus("Could not erase the pairing credentials. Unlock the keyring and reset again.");
+        setStatus(controller::failedResetStatus);
         logger.error("Factory reset failed: the keyring's secrets could not be replaced");
         return false;
     }

@@ -34,7 +34,7 @@ void PavoMacController::setStreamQuality(StreamQuality quality) {
     sendControlMessage(PavoQualityChange{std::string(rawValue(quality))});
 
     const auto title = describe(quality).title;
-    if (wasSmooth != isSmooth && state_->isConnected) {
+    if (wasSmooth != isSmooth && isAuthenticated()) {
         setStatus(fmt::format("Quality set to {} ({} Mbps{})", title, mbps,
                               isSmooth ? ", half resolution" : ""));
         logger.notice("{} — updating encoder & SCStream in-place…",
@@ -70,7 +70,7 @@ void PavoMacController::toggleProMotion() {
     if (!admission_.peerSupportsProMotion) return;
     state_.edit().isProMotion = !state_->isProMotion;
     setDisplayPreset(state_->currentPreset);
-    if (state_->isConnected) restartStream();
+    restartStream();
 }
 
 void PavoMacController::setDisplayMode(PavoScreenMode mode) {
@@ -82,7 +82,7 @@ void PavoMacController::setDisplayMode(PavoScreenMode mode) {
         mode == PavoScreenMode::mirror ? mainDisplayIndex : virtualDisplayIndex;
     settings_.setDisplayMode(mode);
     sendControlMessage(PavoScreenModeChange{mode});
-    if (state_->isConnected) restartStream();
+    restartStream();
 }
 
 void PavoMacController::setDisplayPosition(PavoScreenPosition position) {

@@ -19,7 +19,8 @@ constexpr int pollsForDisplay = 10;
 
 using controller::logger;
 
-/// Runs never overlap: the newest request ends the run that is waiting.
+/// Does nothing without an admitted tablet. Runs never overlap: the newest request ends the run
+/// that is waiting.
 void PavoMacController::startStreaming(Size panel, bool proMotion) {
     if (!isAuthenticated()) return;
     streaming_.streamTask.cancel();

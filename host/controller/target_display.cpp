@@ -27,7 +27,7 @@ void PavoMacController::switchTargetDisplay(std::int64_t requested) {
     if (streaming_.streamTask.isActive()) {
         restartStream();  // The run that is under way has chosen the other display.
     } else if (!captureEngine_.isCapturing()) {
-        activateInput(display);
+        if (state_->isConnected) activateInput(display);
     } else if (!retargetCapture(display, index)) {
         restartStream();
     }
@@ -62,7 +62,8 @@ bool PavoMacController::retargetCapture(DisplayId display, int index) {
 
 Task PavoMacController::announceTargetDisplay(int index, Connection connection) {
     co_await streaming_.streamTask.ended(main_);
-    if (connection != activeConnection()) co_return;  // The restart failed, and its status stays.
+    // The restart may have failed, or a change of mode may have overtaken it.
+    if (connection != activeConnection() || index != state_->selectedDisplayIndex) co_return;
 
     sendControlMessage(PavoTargetDisplayChange{index});
     setStatus(fmt::format("Viewing Display {} ({}) on {}", index,
