@@ -26,6 +26,12 @@ void FakeHost::quit() {
     keychain.reset();
 }
 
+bool FakeHost::accepts(const PavoTLSCredential& key) const {
+    const PreSharedKey offered{key.identity, key.key().value()};
+    const auto& listening = platform.network.listening;
+    return listening && std::ranges::count(listening->keys, offered) > 0;
+}
+
 void FakeHost::await(const std::function<bool()>& condition) {
     if (!main.runUntil(condition)) throw std::runtime_error("Waited in vain. Status: " + status());
 }

@@ -40,6 +40,9 @@ struct FakeHost {
     const HostState& state() const { return host->state(); }
     const std::string& status() const { return state().statusMessage; }
 
+    /// Whether the listener would let this key through its handshake.
+    bool accepts(const PavoTLSCredential& key) const;
+
     /// Runs the main thread, without moving its clock, until other threads bring this about.
     void await(const std::function<bool()>& condition);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -17,6 +18,9 @@ struct FakeSecretStore final : SecretStore {
     std::optional<Failure::Status> outage;
     /// Makes changes fail, while items can still be read.
     std::optional<Failure::Status> writeOutage;
+
+    /// Called as each change begins, so it may still cause an outage for that one.
+    std::function<void()> onChange;
 
     /// Attempts, failed ones too.
     int lookups = 0;
@@ -41,6 +45,7 @@ struct FakeSecretStore final : SecretStore {
 private:
     void beginChange() {
         ++writes;
+        if (onChange) onChange();
         if (const auto status = outage ? outage : writeOutage) throw Failure(*status);
     }
 };

@@ -24,6 +24,9 @@ public:
     /// Without a port, listening fails.
     void setListenerPort(std::optional<std::uint16_t> port) { port_.exchange(port); }
 
+    /// From now on listeners are real, and take clients.
+    void listenForReal() { isListeningReal_ = true; }
+
     /// Whether some listener has been opened and not yet shut down.
     bool isListening() const { return openListeners_ > 0; }
     int connectionAttempts() const { return connectionAttempts_; }
@@ -35,6 +38,7 @@ public:
     }
 
     std::unique_ptr<LoopbackListener> listenOnLoopback() override {
+        if (isListeningReal_) return LinuxStreamSockets().listenOnLoopback();
         const auto port = port_.copy();
         return port ? std::make_unique<IdleListener>(*port, openListeners_) : nullptr;
     }
@@ -67,6 +71,7 @@ private:
 
     Guarded<std::optional<std::filesystem::path>> daemonPath_;
     Guarded<std::optional<std::uint16_t>> port_{defaultPort};
+    std::atomic<bool> isListeningReal_ = false;
     std::atomic<int> openListeners_ = 0;
     std::atomic<int> connectionAttempts_ = 0;
 };

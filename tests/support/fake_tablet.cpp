@@ -1,6 +1,5 @@
 #include "tests/support/fake_tablet.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace pavo::test {
@@ -25,13 +24,9 @@ void FakeTablet::scanCode() {
 
 bool FakeTablet::connect(const std::string& fromAddress) {
     if (!key) key = host.state().transportCredential.value();
-    const PreSharedKey offered{key->identity, key->key().value()};
-    auto& network = host.platform.network;
-    if (!network.listening || std::ranges::count(network.listening->keys, offered) == 0) {
-        return false;
-    }
+    if (!host.accepts(*key)) return false;
     hello.credentialIdentity = key->identity;
-    link = network.connect({fromAddress, 50123}, key->identity);
+    link = host.platform.network.connect({fromAddress, 50123}, key->identity);
     host.main.runUntilIdle();
     return true;
 }
