@@ -92,6 +92,17 @@ void TestTablet::press(const PavoKeyEvent& key) {
     send(PavoPacket{.type = PavoPacketType::keyboard, .payload = key.encodeForWire()});
 }
 
+/// The host echoes a ping's timestamp, so the ping's place in the list can serve as one.
+void TestTablet::ping() {
+    PavoPacket packet{.type = PavoPacketType::ping};
+    {
+        const auto view = view_.lock();
+        packet.timestamp = view->pings.size();
+        view->pings.push_back({Clock().now()});
+    }
+    send(packet);
+}
+
 void TestTablet::connectionDidOpen(const Connection& connection) {
     if (!isCurrent(connection)) return;
     const auto token = pairing_.lock()->token;
@@ -133,7 +144,7 @@ void TestTablet::connectionDidReceive(const Connection& connection, const PavoPa
             view_.lock()->cursor = PavoCursorEvent::decodeFromWire(packet.payload).value();
             return;
         case PavoPacketType::ping:
-            if (packet.has(PavoPacketFlags::reply)) return;
+            if (packet.has(PavoPacketFlags::reply)) return receivePong(packet.timestamp);
             return send(PavoPacket{.type = packet.type,
                                    .flags = PavoPacketFlags::reply,
                                    .timestamp = packet.timestamp});
@@ -159,6 +170,11 @@ void TestTablet::installKey(const Connection& connection, const PavoCredentialRo
     if (const auto listener = listener_.copy()) listener->setKeys(keysToAccept());
     if (options_.acknowledgesRotation)
         send(PavoCredentialRotateAck{rotation.epoch, rotation.identity});
+}
+
+void TestTablet::receivePong(std::uint64_t index) {
+    const auto view = view_.lock();
+    if (index < view->pings.size()) view->pings[index].answered = Clock().now();
 }
 
 void TestTablet::receiveVideo(const PavoPacket& packet) {

@@ -40,6 +40,11 @@ struct TabletView {
         bool isKeyframe;
     };
 
+    struct Ping {
+        Instant sent;
+        std::optional<Instant> answered;
+    };
+
     std::optional<Instant> helloSent;
     std::string keyIdentity;
     bool hasEnded = false;
@@ -53,6 +58,8 @@ struct TabletView {
     std::vector<std::int16_t> sound;
     std::optional<PavoCursorEvent> cursor;
     std::vector<PavoStatsEvent> stats;
+    /// Its own.
+    std::vector<Ping> pings;
 
     template <class Message>
     std::optional<Message> last() const {
@@ -88,6 +95,7 @@ public:
     void send(const PavoControlMessage& message);
     void touch(std::string phase, double x, double y);
     void press(const PavoKeyEvent& key);
+    void ping();
 
     TabletView view() const { return view_.copy(); }
 
@@ -115,6 +123,7 @@ private:
     std::vector<PreSharedKey> keysToAccept() const;
     void handle(const Connection& connection, const PavoControlMessage& message);
     void installKey(const Connection& connection, const PavoCredentialRotate& rotation);
+    void receivePong(std::uint64_t index);
     void receiveVideo(const PavoPacket& packet);
     void receiveSound(ByteView samples);
     void decodeNextFrame();

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace pavo::bench {
+
+/// How long and how often things are measured.
+struct Effort {
+    /// Motion goes on for this long before it counts.
+    Duration warmUp = 1s;
+    Duration motion = 6s;
+    /// Of a still screen, and of a host without a tablet.
+    Duration rest = 6s;
+
+    int singleChanges = 21;
+    int touches = 500;
+    int starts = 5;
+
+    int earlyReconnects = 10;
+    int reconnects = 200;
+
+    /// After the link is cut the host has `adapting`, and is then judged for `adapted`.
+    Duration adapting = 10s;
+    Duration adapted = 5s;
+    Duration recovering = 14s;
+};
+
+constexpr Effort quickEffort{.warmUp = 200ms,
+                             .motion = 700ms,
+                             .rest = 500ms,
+                             .singleChanges = 2,
+                             .touches = 30,
+                             .starts = 1,
+                             .earlyReconnects = 1,
+                             .reconnects = 3,
+                             .adapting = 1s,
+                             .adapted = 1s,
+                             .recovering = 1s};
+
+}  // namespace pavo::bench

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "bench/effort.h"
+#include "bench/process_usage.h"
+#include "bench/session.h"
+
+namespace pavo::bench {
+
+struct Motion {
+    double fps = 0;
+    /// From the newest drawing that a frame shows to the frame's arrival.
+    Samples latencies;
+    Milliseconds cpuPerFrame{};
+};
+
+struct StillScreen {
+    double load = 0;
+    double megabitsPerSecond = 0;
+};
+
+struct NoTablet {
+    double load = 0;
+    Footprint footprint;
+};
+
+struct Reconnects {
+    Samples keyframeWaits;
+    Footprint early;
+    Footprint late;
+};
+
+struct LinkCut {
+    static constexpr int megabitsPerSecond = 12;
+
+    bool staysConnected = false;
+    /// Of the tablet's own pings, once the host has had its time to adapt.
+    Samples roundTrips;
+    double megabitsBefore = 0;
+    double megabitsAfter = 0;
+};
+
+/// `drawingLoad` is for a `CpuMeter`.
+Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort);
+Samples measureSingleChanges(Session& session, const Effort& effort);
+StillScreen measureStillScreen(Session& session, const Effort& effort);
+Samples measureTouches(Session& session, const Effort& effort);
+Samples measureStarts(Session& session, const Effort& effort);
+Reconnects measureReconnects(Session& session, const Effort& effort);
+LinkCut measureLinkCut(Session& session, const test::TabletNetwork& network, const Effort& effort);
+
+/// Ends the session's link, and measures the host that has been through it.
+NoTablet measureNoTablet(Session& session, const Effort& effort);
+
+}  // namespace pavo::bench

@@ -1,0 +1,130 @@
+#include "bench/references.h"
+
+#include <fmt/core.h>
+
+#include "bench/scene.h"
+#include "bench/session.h"
+#include "host/services/encoder/compression_settings.h"
+#include "platform/linux/capture/screen_grabber.h"
+#include "platform/linux/video/encoder_options.h"
+#include "platform/linux/video/software_compression.h"
+#include "shared/settings/stream_quality.h"
+
+namespace pavo::bench {
+namespace {
+
+/// With the bitrate that the host climbs to on a clear link.
+CompressionSettings settingsFor(VideoCodec codec, PavoTransportType transport) {
+    const bool isUsb = transport == PavoTransportType::usb;
+    return compressionSettings(codec, stage.size(), isUsb ? usbFps : wifiFps,
+                               maxMbps(StreamQuality::automatic, transport, isUsb));
+}
+
+class BareLoop {
+public:
+    explicit BareLoop(const CompressionSettings& settings)
+        : session_(SoftwareCompression().createSession(settings)) {}
+
+    /// Tells how long it took.
+    Duration takeFrame() {
+        const Instant begin = now();
+        if (!grabber_.grab(grabber_.allRows())) throw std::runtime_error("cannot grab the stage");
+        convertToPicture(grabber_.pixels(), grabber_.allRows(), picture_);
+        isCoarse_ = session_->compress(picture_, begin.time_since_epoch(), false).value().isCoarse;
+        return now() - begin;
+    }
+
+    /// Leaves the encoder as the host's is before a single change: sharp, and at rest.
+    void settle() {
+        while (isCoarse_) takeFrame();
+        std::this_thread::sleep_for(pauseBeforeChange);
+    }
+
+private:
+    const XConnection x_;
+    ScreenGrabber grabber_{x_, stage};
+    Picture picture_{stage.size()};
+    std::unique_ptr<CompressionSession> session_;
+    bool isCoarse_ = true;
+};
+
+BareMotion measureBareMotion(const CompressionSettings& settings, const Effort& effort) {
+    Page page;
+    BareLoop loop(settings);
+    const Scrolling scrolling(page, settings.expectedFps);
+    for (const Instant warm = now() + effort.warmUp; now() < warm;) loop.takeFrame();
+
+    BareMotion motion;
+    int frames = 0;
+    const Instant begin = now();
+    for (; now() < begin + effort.motion; ++frames) motion.frameTimes.add(loop.takeFrame());
+    motion.fps = frames / Period{begin, now()}.seconds();
+    return motion;
+}
+
+Samples measureBareChanges(const CompressionSettings& settings, const Effort& effort) {
+    Page page;
+    BareLoop loop(settings);
+    Samples times;
+    for (int change = 0; change < effort.singleChanges; ++change) {
+        loop.settle();
+        page.nudge();
+        times.add(loop.takeFrame());
+    }
+    return times;
+}
+
+/// It writes one line to `listing` for each frame, and keeps none of the video.
+std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing) {
+    const EncoderOptions options = encoderOptions(settings);
+    std::string parameters = settings.codec == VideoCodec::hevc ? "log-level=error" : "log=0";
+    for (const auto& [name, value] : options.parameters) parameters += ':' + name + '=' + value;
+    return fmt::format(
+        "ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate {0} -video_size "
+        "{1}x{2} -i $DISPLAY+{3},{4} -vf scale=out_color_matrix=bt709,format=yuv420p -fps_mode "
+        "passthrough -c:v lib{5} -preset {6} -tune {7} -profile:v {8} -{5}-params {9} "
+        "-flush_packets 1 -f framecrc {10}",
+        settings.expectedFps, stage.width, stage.height, stage.x, stage.y,
+        settings.codec == VideoCodec::hevc ? "x265" : "x264", options.preset, options.tune,
+        options.profile, parameters, listing);
+}
+
+Milliseconds measureFfmpeg(const CompressionSettings& settings, double drawingLoad,
+                           const Effort& effort) {
+    const test::TemporaryFolder folder;
+    const auto listing = folder.path() / "frames";
+    const auto lineCount = [&] { return std::ranges::count(test::readFile(listing), '\n'); };
+
+    Page page;
+    const Scrolling scrolling(page, settings.expectedFps);
+    const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing));
+    await("ffmpeg's first frame", [&] { return lineCount() > 0; });
+    std::this_thread::sleep_for(effort.warmUp);
+
+    const CpuMeter cpu(ffmpeg.pid(), drawingLoad);
+    const auto linesBefore = lineCount();
+    std::this_thread::sleep_for(effort.motion);
+    await("another frame of ffmpeg's", [&] { return lineCount() > linesBefore; });
+    return cpu.used() / static_cast<double>(lineCount() - linesBefore);
+}
+
+/// Without a host there is no virtual display, so the screen is widened to take in the stage.
+Handle widenScreen() {
+    test::mustRun(fmt::format("xrandr --fb {}x{}", stage.maxX(), stage.maxY()));
+    return Handle([] { test::shell("xrandr --output DUMMY0 --preferred"); });
+}
+
+}  // namespace
+
+References measureReferences(VideoCodec codec, const Effort& effort) {
+    const Handle screen = widenScreen();
+    const auto wifi = settingsFor(codec, PavoTransportType::wifi);
+    const double drawingLoad = measureDrawingLoad(effort.motion / 3);
+    return {.wifi = measureBareMotion(wifi, effort),
+            .usb = measureBareMotion(settingsFor(codec, PavoTransportType::usb), effort),
+            .singleChange = measureBareChanges(wifi, effort),
+            .ffmpegCpuPerFrame = measureFfmpeg(wifi, drawingLoad, effort),
+            .drawingLoad = drawingLoad};
+}
+
+}  // namespace pavo::bench

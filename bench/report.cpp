@@ -1,0 +1,129 @@
+#include "bench/report.h"
+
+#include <array>
+
+#include <fmt/core.h>
+
+#include "bench/scene.h"
+
+namespace pavo::bench {
+namespace {
+
+struct Verdict {
+    bool isMet;
+    std::string figure;
+};
+
+struct Row {
+    std::string_view figure;
+    std::string_view target;
+    Verdict (*judge)(const Figures&);
+};
+
+Verdict frameRate(const Motion& host, const BareMotion& bare, int asked) {
+    return {host.fps >= std::min(0.97 * asked, 0.95 * bare.fps),
+            fmt::format("{:.1f} (bare {:.1f})", host.fps, bare.fps)};
+}
+
+Verdict nearBare(Milliseconds host, Milliseconds bare, Milliseconds margin) {
+    return {host.count() <= (bare + margin).count(),
+            fmt::format("{:.1f} ms (bare {:.1f})", host.count(), bare.count())};
+}
+
+Verdict atMost(Milliseconds time, Milliseconds limit, int decimals = 0) {
+    return {time.count() <= limit.count(), fmt::format("{:.{}f} ms", time.count(), decimals)};
+}
+
+Verdict atMost(double value, double limit, std::string_view unit, int decimals) {
+    return {value <= limit, fmt::format("{:.{}f}{}", value, decimals, unit)};
+}
+
+Verdict cpuPerFrame(const Figures& f) {
+    const double host = f.wifi.cpuPerFrame.count();
+    const double ffmpeg = f.references.ffmpegCpuPerFrame.count();
+    return {host < ffmpeg, fmt::format("{:.1f} ms (ffmpeg {:.1f})", host, ffmpeg)};
+}
+
+Verdict memoryAfterReconnects(const Figures& f) {
+    const double early = f.reconnects.early.residentMegabytes;
+    const double late = f.reconnects.late.residentMegabytes;
+    return {late <= 1.1 * early, fmt::format("{:.0f} → {:.0f} MB", early, late)};
+}
+
+Verdict handlesAfterReconnects(const Figures& f) {
+    const auto& [waits, early, late] = f.reconnects;
+    return {late.threads <= early.threads && late.descriptors <= early.descriptors,
+            fmt::format("{} → {}, {} → {}", early.threads, late.threads, early.descriptors,
+                        late.descriptors)};
+}
+
+Verdict roundTripWhenCut(const Figures& f) {
+    const double worst = f.linkCut.roundTrips.worst().count();
+    return {worst < 150,
+            fmt::format("{:.0f} ms (median {:.0f})", worst, f.linkCut.roundTrips.median().count())};
+}
+
+Verdict recovery(const Figures& f) {
+    const LinkCut& cut = f.linkCut;
+    return {cut.staysConnected && cut.megabitsAfter >= 0.9 * cut.megabitsBefore,
+            fmt::format("{}, {:.0f} → {:.0f} Mbps", cut.staysConnected ? "connected" : "lost",
+                        cut.megabitsBefore, cut.megabitsAfter)};
+}
+
+const auto rows = std::to_array<Row>({
+    {"Frames a second, 60 asked", "97% of that, or 95% of the bare loop's",
+     [](const Figures& f) { return frameRate(f.wifi, f.references.wifi, wifiFps); }},
+    {"Frames a second, 120 asked over USB", "the same",
+     [](const Figures& f) { return frameRate(f.usb, f.references.usb, usbFps); }},
+    {"Drawing to packet, single change, median", "bare loop + 2 ms",
+     [](const Figures& f) {
+         return nearBare(f.singleChange.median(), f.references.singleChange.median(), 2ms);
+     }},
+    {"Drawing to packet, in motion, p99", "bare loop + 16.7 ms",
+     [](const Figures& f) {
+         return nearBare(f.wifi.latencies.p99(), f.references.wifi.frameTimes.p99(),
+                         Seconds(1) / wifiFps);
+     }},
+    {"CPU per frame, host and X server", "below ffmpeg's", cpuPerFrame},
+    {"Still screen, CPU", "2% of a core",
+     [](const Figures& f) { return atMost(f.stillScreen.load, 2, "%", 2); }},
+    {"Still screen, video", "0.1 Mbps",
+     [](const Figures& f) { return atMost(f.stillScreen.megabitsPerSecond, 0.1, " Mbps", 2); }},
+    {"No tablet (after one has left), CPU", "0.5% of a core",
+     [](const Figures& f) { return atMost(f.noTablet.load, 0.5, "%", 2); }},
+    {"No tablet (after one has left), resident", "80 MB",
+     [](const Figures& f) { return atMost(f.noTablet.footprint.residentMegabytes, 80, " MB", 0); }},
+    {"Touch to X event while streaming, median", "1 ms",
+     [](const Figures& f) { return atMost(f.touches.median(), 1ms, 2); }},
+    {"Touch to X event while streaming, p99", "5 ms",
+     [](const Figures& f) { return atMost(f.touches.p99(), 5ms, 2); }},
+    {"Hello to keyframe, new display, median", "400 ms",
+     [](const Figures& f) { return atMost(f.starts.median(), 400ms); }},
+    {"Hello to keyframe, reconnecting to text, median", "400 ms",
+     [](const Figures& f) { return atMost(f.reconnects.keyframeWaits.median(), 400ms); }},
+    {"10th → 200th reconnect, resident", "within 10%", memoryAfterReconnects},
+    {"10th → 200th reconnect, threads, descriptors", "no more", handlesAfterReconnects},
+    {"Link cut to 12 Mbps, worst round trip after 10 s", "under 150 ms", roundTripWhenCut},
+    {"Link cut to 12 Mbps, video before → after", "connected, back to 90%", recovery},
+});
+
+std::string cell(const Verdict& verdict) {
+    return fmt::format("{}: {}", verdict.isMet ? "met" : "**missed**", verdict.figure);
+}
+
+std::string line(std::string_view figure, std::string_view target, std::string_view h264,
+                 std::string_view hevc) {
+    return fmt::format("| {:48} | {:38} | {:35} | {:35} |\n", figure, target, h264, hevc);
+}
+
+}  // namespace
+
+std::string report(const Figures& h264, const Figures& hevc) {
+    std::string table = line("Figure", "Target", "H.264", "HEVC") + line("-", "-", "-", "-");
+    for (const Row& row : rows) {
+        table += line(row.figure, row.target, cell(row.judge(h264)), cell(row.judge(hevc)));
+    }
+    return table;
+}
+
+}  // namespace pavo::bench

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "bench/measurements.h"
+#include "bench/references.h"
+
+namespace pavo::bench {
+
+/// All that was measured with one codec.
+struct Figures {
+    References references;
+    Motion wifi;
+    Motion usb;
+    Samples singleChange;
+    StillScreen stillScreen;
+    Samples touches;
+    LinkCut linkCut;
+    Samples starts;
+    Reconnects reconnects;
+    NoTablet noTablet;
+};
+
+/// A Markdown table that sets each figure beside its target.
+std::string report(const Figures& h264, const Figures& hevc);
+
+}  // namespace pavo::bench

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace pavo::bench {
+
+using Milliseconds = std::chrono::duration<double, std::milli>;
+
+/// The times that one thing took. Without any, every figure is not a number, and meets no target.
+class Samples {
+public:
+    void add(Milliseconds time) { times_.insert(std::ranges::upper_bound(times_, time), time); }
+
+    Milliseconds median() const { return quantile(0.5); }
+    Milliseconds p99() const { return quantile(0.99); }
+    Milliseconds worst() const { return quantile(1); }
+
+private:
+    Milliseconds quantile(double share) const {
+        if (times_.empty()) return Milliseconds(std::numeric_limits<double>::quiet_NaN());
+        return times_[std::lround(std::ceil(share * static_cast<double>(times_.size()))) - 1];
+    }
+
+    std::vector<Milliseconds> times_;
+};
+
+/// The stretch of time that a measurement covers.
+struct Period {
+    Instant begin;
+    Instant end;
+
+    bool contains(Instant time) const { return time >= begin && time < end; }
+    double seconds() const { return Seconds(end - begin).count(); }
+};
+
+inline Instant now() {
+    return Clock().now();
+}
+
+}  // namespace pavo::bench
