@@ -18,6 +18,9 @@ struct Modifiers {
     bool option = false;
     bool control = false;
 
+    /// With these a key gives a command and writes nothing.
+    bool makeShortcut() const { return command || option || control; }
+
     bool operator==(const Modifiers&) const = default;
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 
+#include "platform/linux/environment_variable.h"
 #include "platform/linux/file_descriptor.h"
 
 namespace pavo {
@@ -14,13 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path pathIn(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr ? value : "";
-}
-
 fs::path homeFolder() {
-    if (auto home = pathIn("HOME"); home.is_absolute()) return home;
+    if (fs::path home = environmentVariable("HOME"); home.is_absolute()) return home;
     const passwd* account = getpwuid(getuid());
     return account != nullptr ? account->pw_dir : "/";
 }
@@ -41,7 +37,7 @@ void writeToDisk(const FileDescriptor& file, std::string_view content) {
 }  // namespace
 
 fs::path userConfigFolder() {
-    const auto folder = pathIn("XDG_CONFIG_HOME");
+    const fs::path folder = environmentVariable("XDG_CONFIG_HOME");
     return folder.is_absolute() ? folder : homeFolder() / ".config";
 }
 

@@ -37,8 +37,9 @@ Decision shapeAtWindowEdge(const Rect& frame, Point location) {
 }
 
 Decision shapeOver(const AccessibleElement& element, Point location) {
-    if (element.role == Role::link || element.subrole == Role::link)
+    if (element.role == Role::link || element.subrole == Role::link) {
         return PavoCursorShape::pointingHand;
+    }
     if (takesText(element)) return PavoCursorShape::iBeam;
     if (element.role == Role::splitter) {
         return element.isHorizontal ? PavoCursorShape::resizeUpDown

@@ -52,10 +52,6 @@ std::optional<VirtualKey> keyMeantBy(std::string_view character) {
     return row != keyCharacters.end() ? std::optional(row->key) : std::nullopt;
 }
 
-bool isShortcut(const Modifiers& modifiers) {
-    return modifiers.command || modifiers.option || modifiers.control;
-}
-
 std::optional<char> legendOf(std::string_view text) {
     const bool isVisibleAscii = text.size() == 1 && text[0] > ' ' && text[0] <= '~';
     return isVisibleAscii ? std::optional(text[0]) : std::nullopt;
@@ -88,7 +84,7 @@ KeyEvent keyEventFor(VirtualKey key, const PavoKeyEvent& event) {
     if (!isDown || event.isSpecial || keyMeantBy(event.text)) return result;
 
     const Modifiers modifiers = result.modifiers.value_or(Modifiers{});
-    if (!isShortcut(modifiers)) {
+    if (!modifiers.makeShortcut()) {
         result.text = event.text;
     } else if (!modifiers.option) {
         // With Option the text is another character than the one on the key.

@@ -48,8 +48,7 @@ Keystroke strokeOfKey(const KeyEvent& event) {
 
 void appendText(const KeyEvent& event, std::vector<Keystroke>& strokes) {
     const std::u32string text = event.text == "\r\n" ? U"\n" : codePoints(event.text);
-    const Modifiers modifiers = event.modifiers.value_or(Modifiers{});
-    const bool isShortcut = modifiers.command || modifiers.control || modifiers.option;
+    const bool isShortcut = event.modifiers && event.modifiers->makeShortcut();
     for (const char32_t codePoint : text) {
         const xkb_keysym_t symbol = symbolOf(codePoint);
         if (symbol == XKB_KEY_NoSymbol) continue;

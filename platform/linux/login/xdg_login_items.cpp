@@ -1,23 +1,15 @@
 #include "platform/linux/login/xdg_login_items.h"
 
-#include <stdexcept>
 #include <utility>
 
+#include "platform/linux/glib_owners.h"
 #include "platform/linux/login/login_files.h"
-#include "platform/linux/secrets/glib_owners.h"
+#include "platform/linux/user_files.h"
 
 namespace pavo {
 namespace {
 
 namespace fs = std::filesystem;
-
-void replaceAtomically(const fs::path& file, const std::string& content) {
-    fs::create_directories(file.parent_path());
-    GError* error = nullptr;
-    if (g_file_set_contents(file.c_str(), content.data(), std::ssize(content), &error)) return;
-    const glib::Owned<GError, g_error_free> owned(error);
-    throw std::runtime_error(owned->message);
-}
 
 /// False also when a file stands where one of its folders should be.
 bool removeIfThere(const fs::path& file) {
@@ -27,7 +19,7 @@ bool removeIfThere(const fs::path& file) {
 }  // namespace
 
 XdgLoginItems::XdgLoginItems()
-    : XdgLoginItems(fs::read_symlink("/proc/self/exe"), g_get_user_config_dir()) {}
+    : XdgLoginItems(fs::read_symlink("/proc/self/exe"), userConfigFolder()) {}
 
 XdgLoginItems::XdgLoginItems(fs::path program, fs::path configFolder)
     : program_(std::move(program)), configFolder_(std::move(configFolder)) {}
@@ -48,7 +40,7 @@ bool XdgLoginItems::isItemEnabled() const {
 }
 
 void XdgLoginItems::registerItem() {
-    replaceAtomically(itemPath(), autostartEntry(program_));
+    replaceFile(itemPath(), autostartEntry(program_));
 }
 
 void XdgLoginItems::unregisterItem() {
@@ -67,7 +59,7 @@ bool XdgLoginItems::isAgentEnabled(const std::string& label) const {
 void XdgLoginItems::installAgent(const LaunchAgent& agent) {
     const fs::path unit = agentPath(agent.label);
     const fs::path link = enablingLink(agent.label);
-    replaceAtomically(unit, systemdUnit(agent));
+    replaceFile(unit, systemdUnit(agent));
 
     removeIfThere(link);
     if (agent.runsAtLogin) {

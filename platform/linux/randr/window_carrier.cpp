@@ -1,19 +1,14 @@
 #include "platform/linux/randr/window_carrier.h"
 
 #include <algorithm>
-#include <cstring>
+
+#include "platform/linux/x11/ewmh.h"
 
 namespace pavo {
 namespace {
 
 /// How long a window is taken to be where we sent it, rather than where it is seen.
 constexpr auto windowManagerLag = 500ms;
-
-std::vector<std::uint32_t> idsIn(const std::string& property) {
-    std::vector<std::uint32_t> ids(property.size() / sizeof(std::uint32_t));
-    if (!ids.empty()) std::memcpy(ids.data(), property.data(), ids.size() * sizeof ids[0]);
-    return ids;
-}
 
 /// `area` after the move of the display that holds its centre.
 XArea carried(XArea area, const std::vector<DisplayMove>& moves) {
@@ -57,7 +52,7 @@ void WindowCarrier::carry(const std::vector<DisplayMove>& moves,
 WindowCarrier::Places WindowCarrier::applicationWindows() const {
     const bool mayLag = std::chrono::steady_clock::now() - requestedAt_ < windowManagerLag;
     Places places;
-    for (const auto window : idsIn(x_.property(x_.root(), x_.atom("_NET_CLIENT_LIST")))) {
+    for (const auto window : readHint(x_, x_.root(), "_NET_CLIENT_LIST")) {
         if (mayLag && requested_.contains(window)) {
             places[window] = requested_.at(window);
         } else if (const auto place = placeOf(window); place && !placesItself(window)) {
@@ -69,7 +64,7 @@ WindowCarrier::Places WindowCarrier::applicationWindows() const {
 
 /// Panels and the desktop watch the displays themselves.
 bool WindowCarrier::placesItself(xcb_window_t window) const {
-    const auto types = idsIn(x_.property(window, x_.atom("_NET_WM_WINDOW_TYPE")));
+    const auto types = readHint(x_, window, "_NET_WM_WINDOW_TYPE");
     return std::ranges::any_of(types, [&](xcb_atom_t type) {
         return type == x_.atom("_NET_WM_WINDOW_TYPE_DOCK") ||
                type == x_.atom("_NET_WM_WINDOW_TYPE_DESKTOP");
@@ -87,18 +82,10 @@ std::optional<XArea> WindowCarrier::placeOf(xcb_window_t window) const {
 void WindowCarrier::moveWindow(xcb_window_t window, XPixel origin) const {
     constexpr std::uint32_t hasX = 1 << 8, hasY = 1 << 9, onBehalfOfUser = 2 << 12;
 
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = x_.atom("_NET_MOVERESIZE_WINDOW");
     // With static gravity the place is that of the window itself, not of its frame.
-    message.data.data32[0] = XCB_GRAVITY_STATIC | hasX | hasY | onBehalfOfUser;
-    message.data.data32[1] = origin.x;
-    message.data.data32[2] = origin.y;
-    xcb_send_event(x_.get(), false, x_.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
+    askWindowManager(x_, window, "_NET_MOVERESIZE_WINDOW",
+                     {XCB_GRAVITY_STATIC | hasX | hasY | onBehalfOfUser,
+                      static_cast<std::uint32_t>(origin.x), static_cast<std::uint32_t>(origin.y)});
 }
 
 }  // namespace pavo

@@ -9,7 +9,7 @@
 #include <libsecret/secret.h>
 
 #include "platform/clock.h"
-#include "platform/linux/secrets/glib_owners.h"
+#include "platform/linux/glib_owners.h"
 
 namespace pavo {
 

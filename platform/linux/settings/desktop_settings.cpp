@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 
 #include <glib.h>
 
+#include "platform/linux/environment_variable.h"
 #include "platform/log.h"
 #include "platform/text.h"
 
@@ -42,8 +42,7 @@ bool launch(const SettingsProgram& program) {
 }
 
 bool openDisplaySettings() {
-    const char* variable = std::getenv("XDG_CURRENT_DESKTOP");
-    const auto desktops = lowercased(variable != nullptr ? variable : "");
+    const auto desktops = lowercased(environmentVariable("XDG_CURRENT_DESKTOP"));
     return std::ranges::any_of(displaySettings, [&](const SettingsProgram& program) {
         return desktops.find(program.desktop) != std::string::npos && launch(program);
     });

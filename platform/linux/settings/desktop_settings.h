@@ -4,8 +4,8 @@
 
 namespace pavo {
 
-/// Opens the running desktop's display settings, or else any that are installed. X has no
-/// permissions to grant, and so no panes for them.
+/// Opens the running desktop's display settings, or else a tool that serves any desktop. X has
+/// no permissions to grant, and so no panes for them.
 class DesktopSettings final : public SystemSettings {
 public:
     void open(SettingsPane pane) override;

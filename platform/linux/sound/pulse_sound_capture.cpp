@@ -61,8 +61,9 @@ private:
 
         pa_context_set_state_callback(
             context_.get(), [](pa_context*, void* self) { from(self).followServerState(); }, this);
-        if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             fail();
+        }
     }
 
     void followServerState() {

@@ -1,7 +1,6 @@
 #include "platform/linux/x11/x11_permissions.h"
 
-#include <cstdlib>
-
+#include "platform/linux/environment_variable.h"
 #include "platform/linux/x11/x_connection.h"
 #include "platform/log.h"
 
@@ -9,11 +8,6 @@ namespace pavo {
 namespace {
 
 constexpr Log logger{"X11Permissions"};
-
-std::string_view environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 bool hasExtension(const XConnection& x, std::string_view name) {
     const auto reply =
@@ -24,9 +18,9 @@ bool hasExtension(const XConnection& x, std::string_view name) {
 /// Only a recent Xwayland makes itself known. `WAYLAND_DISPLAY` can be left over from an earlier
 /// session, so the session's type has the last word.
 bool isUnderWayland(const XConnection& x) {
-    const auto session = environment("XDG_SESSION_TYPE");
+    const auto session = environmentVariable("XDG_SESSION_TYPE");
     return hasExtension(x, "XWAYLAND") || session == "wayland" ||
-           (session != "x11" && !environment("WAYLAND_DISPLAY").empty());
+           (session != "x11" && !environmentVariable("WAYLAND_DISPLAY").empty());
 }
 
 bool hasExtensionFor(const XConnection& x, std::string_view name, std::string_view purpose) {
