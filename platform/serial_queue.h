@@ -28,11 +28,18 @@ public:
     template <class Function>
     std::invoke_result_t<Function> sync(Function&& work) {
         if (isCurrent()) return work();
-        using Job = std::packaged_task<std::invoke_result_t<Function>()>;
-        const auto job = std::make_shared<Job>(std::ref(work));
-        auto result = job->get_future();
-        post([job] { (*job)(); });
-        return result.get();
+
+        // The job stays with the caller, so that its outcome is destroyed on the thread that reads
+        // it.
+        std::packaged_task<std::invoke_result_t<Function>()> job(std::ref(work));
+        const auto done = std::make_shared<std::promise<void>>();
+        const auto finished = done->get_future();
+        post([&job, done] {
+            job();
+            done->set_value();
+        });
+        finished.wait();
+        return job.get_future().get();
     }
 
 private:

@@ -67,19 +67,20 @@ TextPage::TextPage(Size size)
             }
         }
     }
+    lumas_ = greys_;
+    for (std::uint8_t& level : lumas_) level = 16 + (level * 219 + 127) / 255;
 }
 
-ByteView TextPage::row(int y) const {
+ByteView TextPage::rowOf(const Bytes& samples, int y) const {
     const auto width = static_cast<std::size_t>(size_.width);
-    return ByteView(greys_).subspan(y % size_.height * width, width);
+    return ByteView(samples).subspan(y % size_.height * width, width);
 }
 
 Picture TextPage::picture(int offset) const {
     constexpr std::uint8_t noColour = 128;
     Picture picture(screen_);
     for (int y = 0; y < screen_.height; ++y) {
-        std::ranges::transform(row(y + offset), picture.row(Picture::luma, y),
-                               [](int grey) { return 16 + (grey * 219 + 127) / 255; });
+        std::ranges::copy(rowOf(lumas_, y + offset), picture.row(Picture::luma, y));
         std::fill_n(picture.row(Picture::blueChroma, y / 2), screen_.width / 2, noColour);
         std::fill_n(picture.row(Picture::redChroma, y / 2), screen_.width / 2, noColour);
     }

@@ -14,15 +14,18 @@ public:
     Size size() const { return size_; }
 
     /// Grey levels from 0 to 255. `y` wraps around.
-    ByteView row(int y) const;
+    ByteView row(int y) const { return rowOf(greys_, y); }
 
     /// What a screen of the size asked for shows, scrolled by `offset` pixels.
     Picture picture(int offset = 0) const;
 
 private:
+    ByteView rowOf(const Bytes& samples, int y) const;
+
     Size screen_;
     Size size_;
     Bytes greys_;
+    Bytes lumas_;
 };
 
 }  // namespace pavo::test

@@ -18,6 +18,7 @@ constexpr Size size{64, 48};
 
 struct VideoEncoderTest : testing::Test, PavoVideoEncoderDelegate {
     VideoEncoderTest() { encoder.setDelegate(this); }
+    void TearDown() override { encoder.invalidate(); }
 
     void videoEncoderDidEncode(PavoPacket packet) override {
         packets.lock()->push_back(std::move(packet));

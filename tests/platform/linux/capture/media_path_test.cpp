@@ -28,7 +28,7 @@ struct MediaPathTest : testing::TestWithParam<VideoCodec>,
         engine.setDelegate(this);
         encoder.setDelegate(this);
     }
-    ~MediaPathTest() override { stop(); }
+    void TearDown() override { stop(); }
 
     void captureEngineDidOutputVideo(const VideoFrame& frame) override {
         encoder.encode(frame.picture, frame.presentationTime, false);

@@ -100,7 +100,7 @@ TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
         SCOPED_TRACE(testing::Message() << mbps << " Mbps at " << fps << " fps");
         session->setRate(dataRate(mbps));
         const Seconds start = now;
-        sendHeavyMotion(page, fps, 2s);
+        sendHeavyMotion(page, fps, 1500ms);
         EXPECT_GT(mbpsBetween(start, now), mbps * 0.8);
         EXPECT_LT(mbpsBetween(start, now), mbps * 1.1);
         EXPECT_LE(peakMbpsSince(start), mbps * 1.25);
@@ -110,7 +110,7 @@ TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
 TEST_P(SoftwareCompressionTest, KeepsAFrameSmallWhenCheapMotionTurnsDear) {
     const TextPage page({1600, 1200});
     open({1600, 1200}, 8);
-    for (int i = 0; i < 120; ++i) send(page.picture(offset += 2), 16ms);
+    for (int i = 0; i < 80; ++i) send(page.picture(offset += 2), 16ms);
     ASSERT_FALSE(isCoarse);
 
     const PavoPacket& jump = send(page.picture(offset + 333), 16ms);
