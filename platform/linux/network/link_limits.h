@@ -8,7 +8,7 @@ namespace pavo {
 
 /// How long, and for how many, the network waits.
 struct LinkLimits {
-    /// A link fails once its peer has taken nothing and answered nothing for this long.
+    /// A link fails once its peer has been silent, or has refused more data, for this long.
     std::chrono::seconds peerSilence = 20s;
 
     /// For a closed link's last bytes to leave.

@@ -104,6 +104,13 @@ TcpSocket acceptSocket(tcp::acceptor& acceptor, TcpAddress& remote, const LinkLi
     return adopt<TcpSocket>(acceptor.get_executor(), remote.protocol(), std::move(socket));
 }
 
+Duration peerSilenceOn(TcpSocket& socket) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    getsockopt(socket.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &size);
+    return std::chrono::milliseconds(std::min(info.tcpi_last_ack_recv, info.tcpi_last_data_recv));
+}
+
 Endpoint endpointOf(const TcpAddress& address) {
     asio::ip::address host = address.address();
     if (host.is_v6() && host.to_v6().is_v4_mapped()) {

@@ -26,6 +26,9 @@ asio::ip::tcp::acceptor openListeningSocket(asio::io_context& io, std::uint16_t 
 TcpSocket acceptSocket(asio::ip::tcp::acceptor& acceptor, TcpAddress& remote,
                        const LinkLimits& limits);
 
+/// Since the peer last sent anything, be it only an acknowledgement or the answer to a probe.
+Duration peerSilenceOn(TcpSocket& socket);
+
 Endpoint endpointOf(const TcpAddress& address);
 
 }  // namespace pavo

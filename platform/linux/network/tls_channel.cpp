@@ -34,7 +34,7 @@ TlsChannel::TlsChannel(NetworkContext& context, TcpSocket socket,
 
 void TlsChannel::accept(std::function<void(std::shared_ptr<TlsChannel>)> onPassed) {
     onPassed_ = std::move(onPassed);
-    abandonAfter(context_.limits.handshake);
+    after(context_.limits.handshake, &TlsChannel::abandon);
     session_.attach(socket_.native_handle());
     soon(&TlsChannel::handshake);
 }
@@ -73,6 +73,7 @@ void TlsChannel::handshake() {
 void TlsChannel::becomeReady() {
     handlers_.onReady();
     soon(&TlsChannel::receive);
+    after(Duration::zero(), &TlsChannel::watchPeer);
     if (!isTransmitting_) transmit();
 }
 
@@ -122,6 +123,13 @@ void TlsChannel::completeOldestSend(bool isSent) {
     completion(isSent);
 }
 
+/// The kernel's own time-out starts afresh when an idle link sends, and so can take twice as long.
+void TlsChannel::watchPeer() {
+    const Duration timeLeft = context_.limits.peerSilence - peerSilenceOn(socket_);
+    if (timeLeft > Duration::zero()) return after(timeLeft, &TlsChannel::watchPeer);
+    end(LinkError{LinkError::Kind::other, std::system_category().message(ETIMEDOUT)});
+}
+
 // Ending. Closing a socket that has unread input resets the connection, and the reset can destroy
 // our last message or alert before the peer has read it. So the socket stays until the peer has
 // finished too, or the linger is over.
@@ -138,7 +146,7 @@ void TlsChannel::end(const std::optional<LinkError>& error) {
     if (const auto onEnd = std::exchange(handlers_, {}).onEnd) onEnd(error);
     if (!socket_.is_open()) return;
 
-    abandonAfter(context_.limits.linger);
+    after(context_.limits.linger, &TlsChannel::abandon);
     soon(&TlsChannel::discardInput);
     if (outbox_.empty()) finishOutput();
 }
@@ -172,15 +180,6 @@ void TlsChannel::abandonIfBothFinished() {
     if (isInputFinished_ && isOutputFinished_) abandon();
 }
 
-void TlsChannel::abandonAfter(Duration limit) {
-    deadline_.expires_after(limit);
-    deadline_.async_wait([self = shared_from_this()](std::error_code isCancelled) {
-        // A wait that had already run out is not cancelled when the deadline moves.
-        const bool isDue = self->deadline_.expiry() <= std::chrono::steady_clock::now();
-        if (!isCancelled && isDue) self->abandon();
-    });
-}
-
 void TlsChannel::abandon() {
     hasEnded_ = true;
     giveUpSending();
@@ -195,6 +194,16 @@ void TlsChannel::soon(Turn turn) {
     asio::post(context_.io, [self = shared_from_this(), turn] {
         if (self->socket_.is_open()) (*self.*turn)();
     });
+}
+
+/// Replaces the turn that was waiting for its time.
+void TlsChannel::after(Duration delay, Turn turn) {
+    deadline_.expires_after(delay);
+    deadline_.async_wait(
+        [self = shared_from_this(), turn, due = deadline_.expiry()](std::error_code) {
+            // A wait that had already run out is not cancelled when the deadline moves.
+            if (self->socket_.is_open() && self->deadline_.expiry() == due) (*self.*turn)();
+        });
 }
 
 void TlsChannel::whenUnblocked(TlsStep::Outcome blockage, Turn turn) {

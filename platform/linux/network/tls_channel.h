@@ -48,21 +48,22 @@ private:
     void receive();
     void transmit();
     void completeOldestSend(bool isSent);
+    void watchPeer();
 
     void end(const std::optional<LinkError>& error);
     void giveUpSending();
     void finishOutput();
     void discardInput();
     void abandonIfBothFinished();
-    void abandonAfter(Duration limit);
 
     void soon(Turn turn);
+    void after(Duration delay, Turn turn);
     void whenUnblocked(TlsStep::Outcome blockage, Turn turn);
 
     NetworkContext& context_;
     TcpSocket socket_;
     TlsSession session_;
-    asio::steady_timer deadline_;
+    asio::steady_timer deadline_;  ///< Of the one turn that waits for a time.
     std::shared_ptr<TcpDialer> dialer_;
 
     std::function<void(std::shared_ptr<TlsChannel>)> onPassed_;
