@@ -66,15 +66,11 @@ PavoNetworkInfo PavoNetworkInfo::current(const NetworkInterfaces& interfaces) {
 
 bool canDialOverUsbLinkLocal(const NetworkInterfaces& interfaces, std::string_view address) {
     if (!isLinkLocal(address)) return true;
-    const auto [host, zone] = normalizedHost(address);
-    const auto addresses = interfaces.addresses();
-    const auto links = linkLocalInterfaces(addresses);
+    const auto zone = normalizedHost(address).zone;
+    const auto links = linkLocalInterfaces(interfaces.addresses());
 
     if (const auto* named = find(links, &InterfaceAddress::interface, zone)) return named->isCable;
-    const auto local = interfaces.localAddressToward(host);
-    if (const auto* routed = find(addresses, &InterfaceAddress::address, local)) {
-        if (!routed->isCable) return false;
-    }
+    // Such a dial is bound to the cable, wherever the system's own route leads.
     return std::ranges::any_of(links, &InterfaceAddress::isCable);
 }
 

@@ -30,9 +30,7 @@ std::vector<std::string> wiredInterfacesAmong(std::vector<InterfaceAddress> addr
 
     std::vector<std::string> names;
     for (const InterfaceAddress& entry : addresses) {
-        const bool isWired =
-            entry.isCable || (isLinkLocal(entry) && entry.role != InterfaceRole::wireless);
-        if (isWired && std::ranges::count(names, entry.interface) == 0) {
+        if (entry.isCable && std::ranges::count(names, entry.interface) == 0) {
             names.push_back(entry.interface);
         }
     }

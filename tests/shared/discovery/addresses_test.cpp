@@ -85,11 +85,12 @@ TEST(NetworkInfo, CountsALinkLocalAddressAsUsbOnlyOverACable) {
         bool canDial, isUsbPeer;
     } cases[] = {
         {"cable", {cable, radio}, "169.254.9.9:50000", true, true},
-        {"routed over Wi-Fi", {radio, cable}, "169.254.9.9", false, false},
+        {"routed over Wi-Fi", {radio, cable}, "169.254.9.9", true, false},
         {"zone of the cable", {radio, cable}, "169.254.9.9%usb0", true, true},
         {"zone of Wi-Fi", {cable, radio}, "169.254.9.9%wlan0", false, false},
         {"unknown zone", {cable}, "169.254.9.9%gone0", true, false},
-        {"container", {Fake::container("169.254.3.3"), cable}, "169.254.9.9", false, false},
+        {"container", {Fake::container("169.254.3.3"), cable}, "169.254.9.9", true, false},
+        {"Wi-Fi alone", {radio}, "169.254.9.9", false, false},
         {"tunnel", {Fake::tunnel("169.254.3.3")}, "169.254.9.9", false, false},
         {"no link-local address", {Fake::ethernet("10.0.0.2")}, "169.254.9.9", false, false},
         {"configured network", {cable, Fake::usb("10.0.0.2")}, "169.254.9.9", false, false},

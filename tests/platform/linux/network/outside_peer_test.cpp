@@ -112,8 +112,10 @@ TEST_F(OutsidePeerTest, LinkLocalDialsFindTheCableWhereWirelessHasTheRoute) {
     };
 
     using enum Network::Interfaces;
-    interfaces.set({{"cable", "169.254.1.1", InterfaceRole::wireless}});
-    EXPECT_FALSE(opens("169.254.1.2", wiredOnly));
+    for (const auto role : {InterfaceRole::wireless, InterfaceRole::other, InterfaceRole::tunnel}) {
+        interfaces.set({{"cable", "169.254.1.1", role, /*isCable=*/false}});
+        EXPECT_FALSE(opens("169.254.1.2", wiredOnly));
+    }
     interfaces.set({wireless, {"cable", "169.254.1.1", InterfaceRole::other, true}});
     EXPECT_TRUE(opens("169.254.1.2", wiredOnly));
     EXPECT_FALSE(opens("169.254.1.2", any));
