@@ -66,10 +66,12 @@ void PavoMacController::dialHost(std::string host, std::uint16_t port, std::stri
 
 std::optional<std::string> PavoMacController::usbNetworkAddressOf(
     const PavoDiscoveredDevice& device) const {
-    auto address = device.usbIP();
+    const auto address = device.usbIP();
     const bool isOnCable = address && isLoopbackOrLinkLocal(*address) &&
                            canDialOverUsbLinkLocal(platform_.networkInterfaces, *address);
-    return isOnCable ? address : std::nullopt;
+    if (!isOnCable) return std::nullopt;
+    // Only the host has been judged. With what surrounds it, the text could pass for a name.
+    return normalizedHost(*address).host;
 }
 
 void PavoMacController::beginDial(std::string name, const std::optional<std::string>& deviceId,

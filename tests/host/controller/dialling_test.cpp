@@ -85,6 +85,10 @@ TEST_F(Dialling, ARecordCannotPassOffANetworkAddressAsTheCables) {
     plugInTablet();
     host->connectToDiscoveredDevice({"iPad", {"192.168.1.66", 9339}, {{"usbIP", "192.168.1.66"}}});
     EXPECT_EQ(state().transportType, PavoTransportType::wifi);
+
+    host->connectToDiscoveredDevice({"iPad", {}, {{"usbIP", "[169.254.7.2].example.org"}}});
+    EXPECT_EQ(lastOf(dials())->endpoint.host, "169.254.7.2");
+    EXPECT_EQ(lastOf(dials())->interfaces, Network::Interfaces::wiredOnly);
 }
 
 }  // namespace
