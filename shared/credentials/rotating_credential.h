@@ -16,7 +16,7 @@ namespace pavo {
 /// The terms on which the host replaces its tablets' keys.
 struct PavoCredentialRotation {
     /// In the hello of a tablet that takes part.
-    static constexpr std::string_view capability = "credential-rotation-v1";
+    static constexpr std::string_view capability = PavoHello::rotationCapability;
 
     /// The key in the QR code is replaced once it is older than this.
     static constexpr std::chrono::days bootstrapMaxAge{30};

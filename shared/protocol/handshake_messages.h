@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
@@ -29,8 +30,10 @@ struct PavoHello {
     std::optional<std::vector<std::string>> capabilities;
     std::optional<std::string> credentialIdentity;  ///< The key that the tablet says it used.
 
+    static constexpr std::string_view rotationCapability = "credential-rotation-v1";
+
     bool supportsCredentialRotation() const {
-        return capabilities && std::ranges::count(*capabilities, "credential-rotation-v1") > 0;
+        return capabilities && std::ranges::count(*capabilities, rotationCapability) > 0;
     }
 
     static void fields(auto& self, auto& field) {
@@ -67,8 +70,8 @@ struct PavoWelcome {
     std::optional<std::string> macTailscaleIP;
     std::optional<std::string> macUsbIP;
     std::optional<std::string> displayMode;
-    std::optional<std::int64_t>
-        activeDisplayIndex;  ///< 1 the host's own screen, 2 the virtual one.
+    /// 1 the host's own screen, 2 the virtual one.
+    std::optional<std::int64_t> activeDisplayIndex;
     std::optional<std::string> displayPosition;
     std::optional<bool> isHeadless;
 
