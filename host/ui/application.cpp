@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "host/ui/kit/symbols.h"
+#include "host/ui/screens.h"
 
 namespace pavo::ui {
 namespace {
@@ -46,6 +47,7 @@ void PavolineMacApp::togglePopover() {
     if (!popover_) popover_ = std::make_unique<MacMenuBarView>(host_, setupWindow_);
     if (popover_->isVisible()) return popover_->hide();
 
+    catchUpWithScreens();
     const QRect icon = trayIcon_.geometry();
     popover_->openBeside(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
 }

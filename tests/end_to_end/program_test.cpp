@@ -180,7 +180,16 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
         ASSERT_TRUE(closes());
     }
 
-    open();
+    // The monitor moves when another display comes to its left.
+    constexpr int shift = 1024;
+    const double iconX = icon.x;
+    mustRun(
+        "xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --left-of "
+        "DUMMY0");
+    ASSERT_TRUE(
+        eventually([&] { return (icon = XWindow::await(trayIcon)->frame()).x == iconX + shift; }));
+    EXPECT_NEAR(open().x, frame.x + shift, 4);
+
     mustRun("xdotool key ctrl+q");
     EXPECT_EQ(awaitExit(), 0);
 }

@@ -5,6 +5,7 @@
 
 #include "host/ui/assistant/welcome_view.h"
 #include "host/ui/kit/window.h"
+#include "host/ui/screens.h"
 
 namespace pavo::ui {
 
@@ -41,6 +42,7 @@ private:
 };
 
 void PavoWelcomeWindowManager::show(PavoMacController& controller, bool floating) {
+    catchUpWithScreens();
     if (!window_) {
         window_ = std::make_shared<WelcomeWindow>(
             Host{controller, platform_, main_}, workspaces_, [this] { close(); });

@@ -1,5 +1,6 @@
 #include "host/ui/kit/pickers.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QWheelEvent>
 
@@ -39,6 +40,7 @@ public:
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         for (std::size_t i = 0; i < choices_.size(); ++i) addItem({});
+        view()->installEventFilter(this);
         View(this).bind([this] { showChoices(); });
 
         const Text title = [this] { return currentText().toStdString(); };
@@ -61,6 +63,12 @@ private:
     }
 
     void paintEvent(QPaintEvent*) override { paint(*this, raised); }
+
+    /// Qt would close the list before Escape arrives, which would then close the popover too.
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::ShortcutOverride &&
+               static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel);
+    }
 
     /// The wheel is for scrolling past the menu, and must not change the choice on its way.
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }

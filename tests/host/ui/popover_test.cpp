@@ -1,4 +1,4 @@
-#include <QAccessible>
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -78,7 +78,12 @@ TEST_F(Popover, AScreenReaderWorksEveryKindOfControl) {
     EXPECT_FALSE(state().isProMotion);
     EXPECT_THAT(&popover(), Shows("Lowest latency & bandwidth (up to 18 Mbps)"));
 
-    QTest::keyClick(popover().findChild<QComboBox*>(), Qt::Key_Down);
+    auto* presets = popover().findChild<QComboBox*>();
+    presets->showPopup();
+    QTest::keyClick(presets->view()->window()->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(presets->view()->isVisible());
+    EXPECT_TRUE(presets->isVisible());
+    QTest::keyClick(presets, Qt::Key_Down);
     EXPECT_EQ(state().currentPreset, DisplayPreset::moreSpace);
 
     activate(control(popover(), "Disconnect"));
