@@ -67,3 +67,8 @@ std::string scan(QWidget& widget) {
 }
 
 }  // namespace pavo::test
+
+/// These tests need no test desktop, but its allowances for Qt.
+extern "C" [[gnu::no_sanitize_thread]] const char* __tsan_default_options() {
+    return "suppressions='" TSAN_SUPPRESSIONS "'";
+}
