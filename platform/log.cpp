@@ -4,19 +4,45 @@
 #include <cstdio>
 #include <cstdlib>
 #include <list>
+#include <map>
 
 #include <fmt/chrono.h>
 
+#include "platform/clock.h"
 #include "platform/guarded.h"
+#include "platform/text.h"
 
 namespace pavo {
 namespace {
 
-using Readers = std::list<std::function<void(std::string_view)>>;
+// A peer decides how long some lines are and how often they come, and must not fill the disk.
+constexpr std::size_t maxMessageBytes = 1000;
+constexpr int maxLinesPerBurst = 50;
+constexpr auto burstDuration = 10s;
 
-Guarded<Readers>& readers() {
-    static Guarded<Readers> list;
-    return list;
+struct Burst {
+    Instant end;
+    std::int64_t lines = 0;
+};
+
+struct Outlets {
+    /// By the format, which stands for one kind of line.
+    std::map<const char*, Burst> bursts;
+    std::list<std::function<void(std::string_view)>> readers;
+};
+
+Guarded<Outlets>& outlets() {
+    static Guarded<Outlets> all;
+    return all;
+}
+
+void printUnlessFlooding(std::string line, Burst& burst) {
+    if (const Instant now = Clock().now(); now >= burst.end) burst = {now + burstDuration};
+    if (++burst.lines > maxLinesPerBurst) return;
+    if (burst.lines == maxLinesPerBurst) {
+        line.insert(line.size() - 1, " (more lines like this are left out for now)");
+    }
+    std::fputs(line.c_str(), stderr);
 }
 
 /// Text from the network must not be able to forge a line or drive the terminal.
@@ -47,9 +73,9 @@ std::string timeOfDay() {
 }  // namespace
 
 Handle Log::tap(std::function<void(std::string_view)> reader) {
-    const auto list = readers().lock();
-    const auto entry = list->insert(list->end(), std::move(reader));
-    return Handle([entry] { readers().lock()->erase(entry); });
+    const auto all = outlets().lock();
+    const auto entry = all->readers.insert(all->readers.end(), std::move(reader));
+    return Handle([entry] { outlets().lock()->readers.erase(entry); });
 }
 
 bool Log::showsPrivateValues() {
@@ -58,12 +84,13 @@ bool Log::showsPrivateValues() {
 }
 
 void Log::write(std::string_view level, fmt::string_view format, fmt::format_args values) const {
-    const auto message = escapeControlCharacters(fmt::vformat(format, values));
-    const auto list = readers().lock();
+    const auto message =
+        escapeControlCharacters(truncated(fmt::vformat(format, values), maxMessageBytes));
+    const auto all = outlets().lock();
     const auto line =
         fmt::format("{} {} [{}:{}] {}\n", timeOfDay(), level, subsystem_, category_, message);
-    std::fputs(line.c_str(), stderr);
-    for (const auto& reader : *list) reader(line);
+    printUnlessFlooding(line, all->bursts[format.data()]);
+    for (const auto& reader : all->readers) reader(line);
 }
 
 }  // namespace pavo

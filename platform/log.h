@@ -11,7 +11,8 @@
 namespace pavo {
 
 /// One category of the log, which goes to standard error a line at a time with control characters
-/// escaped. Keys and tokens are never logged, not even as private values. Thread-safe.
+/// escaped. A very long line is cut, and of a flood of like lines only the first are printed. Keys
+/// and tokens are never logged, not even as private values. Thread-safe.
 ///
 ///     constexpr Log logger{"PavoConnection"};
 ///     logger.notice("State: ready on {} via {}", asPrivate(endpoint), rawValue(transport));

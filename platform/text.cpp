@@ -66,6 +66,12 @@ std::string_view trimmed(std::string_view text) {
     return kept;
 }
 
+std::string_view truncated(std::string_view text, std::size_t maxBytes) {
+    const auto continuesCodePoint = [&](std::size_t at) { return (text[at] & 0xC0) == 0x80; };
+    while (maxBytes > 0 && maxBytes < text.size() && continuesCodePoint(maxBytes)) --maxBytes;
+    return text.substr(0, maxBytes);
+}
+
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     while (!text.empty()) {

@@ -18,6 +18,9 @@ std::string uppercased(std::string_view text);
 /// Without the white space and line breaks at either end.
 std::string_view trimmed(std::string_view text);
 
+/// At most the first `maxBytes`, and never part of a code point.
+std::string_view truncated(std::string_view text, std::size_t maxBytes);
+
 /// The pieces between the separators, less the empty ones.
 std::vector<std::string_view> split(std::string_view text, char separator);
 

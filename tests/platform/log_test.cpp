@@ -29,5 +29,16 @@ TEST(Log, EscapesWhatCouldForgeALineOrDriveTheTerminal) {
     EXPECT_THAT(log.text(), testing::EndsWith("a\\x0ab\\x1b[2J\\x9b é\n"));
 }
 
+TEST(Log, AFloodOfLongLinesLeavesLittleAndHidesNothingElse) {
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 1000; ++i) logger.notice("asked: {}", std::string(100'000, 'x'));
+    logger.error("something else");
+    const auto printed = testing::internal::GetCapturedStderr();
+
+    EXPECT_LT(printed.size(), 500'000u);
+    EXPECT_THAT(printed, testing::HasSubstr("(more lines like this are left out for now)\n"));
+    EXPECT_THAT(printed, testing::EndsWith("something else\n"));
+}
+
 }  // namespace
 }  // namespace pavo

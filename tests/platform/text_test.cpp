@@ -12,6 +12,8 @@ TEST(Text, KnowsLettersAndSpacesBeyondAsciiAndSurvivesStrayBytes) {
     EXPECT_EQ(uppercased("é"), "É");
     EXPECT_EQ(trimmed("\u00A0\t a b\r\n"), "a b");
     EXPECT_EQ(trimmed("  "), "");
+    EXPECT_EQ(truncated("é👍", 5), "é");
+    EXPECT_EQ(truncated("é👍", 6), "é👍");
     EXPECT_TRUE(isValidUtf8("héllo 👍"));
     EXPECT_FALSE(isValidUtf8("h\xC3"));
 }

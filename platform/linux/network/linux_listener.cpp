@@ -104,6 +104,10 @@ private:
         const auto victim = std::ranges::max_element(handshakes_, {}, [&](const Handshake& each) {
             return std::ranges::count(handshakes_, each.host, &Handshake::host);
         });
+        if (socket_.is_open()) {
+            logger.notice("Too many unfinished handshakes; closing one from {}",
+                          asPrivate(victim->host));
+        }
         victim->channel.lock()->abandon();
         handshakes_.erase(victim);
         return true;

@@ -4,8 +4,12 @@
 
 #include <asio/post.hpp>
 
+#include "platform/log.h"
+
 namespace pavo {
 namespace {
+
+constexpr Log logger{"Network"};
 
 /// The most that one TLS record holds, and about what one turn moves.
 constexpr std::size_t recordBytes = 16 << 10;
@@ -63,7 +67,11 @@ void TlsChannel::handshake() {
     if (hasEnded_) return;
     const TlsStep step = session_.handshake();
     if (step.isBlocked()) return whenUnblocked(step.outcome, &TlsChannel::handshake);
-    if (step.outcome == TlsStep::failed) return end(step.error);
+    if (step.outcome == TlsStep::failed) {
+        // Nobody else hears of an incoming link before it has passed.
+        if (onPassed_) logger.notice("An incoming handshake failed: {}", step.error.description);
+        return end(step.error);
+    }
 
     canWrite_ = true;
     deadline_.expires_at(Instant::max());
