@@ -1,12 +1,23 @@
 #include "host/ui/main_loop.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pavo::ui {
 namespace {
 
 /// After working this long the loop sees to input and painting, however much more is due.
 constexpr auto longestTurn = 10ms;
+
+/// When the display goes, Qt calls `exit`, which would destroy every library's statics under the
+/// threads that still use them. A thread's own objects go first, so one of these gets in before.
+struct ExitInterceptor {
+    ~ExitInterceptor() {
+        if (isArmed) std::_Exit(EXIT_FAILURE);
+    }
+
+    bool isArmed = false;
+};
 
 }  // namespace
 
@@ -20,8 +31,16 @@ MainLoop::MainLoop(int& argc, char** argv) : application_(argc, argv) {
     });
 }
 
+void MainLoop::run() {
+    thread_local ExitInterceptor interceptor;
+    interceptor.isArmed = true;
+    const Handle disarming([] { interceptor.isArmed = false; });
+    QApplication::exec();
+}
+
 void MainLoop::quit() {
-    post([] { QApplication::exit(); });
+    isQuitRequested_ = true;
+    wake();
 }
 
 void MainLoop::wake() {
@@ -30,8 +49,9 @@ void MainLoop::wake() {
 
 void MainLoop::runWhatIsDue() {
     const Instant endOfTurn = now() + longestTurn;
-    while (now() < endOfTurn && runNext()) {
+    while (!isQuitRequested_ && now() < endOfTurn && runNext()) {
     }
+    if (isQuitRequested_.exchange(false)) return QApplication::exit();
     if (const auto due = nextDue()) {
         alarm_.start(std::max(std::chrono::ceil<std::chrono::milliseconds>(*due - now()), 0ms));
     }

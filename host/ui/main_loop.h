@@ -16,10 +16,11 @@ class MainLoop final : public Scheduler {
 public:
     MainLoop(int& argc, char** argv);
 
-    /// Returns after `quit`, or the user's Quit. Closing the last window is not quitting.
-    void run() { QApplication::exec(); }
+    /// Returns after `quit`, or the user's Quit. Closing the last window is not quitting. The
+    /// loss of the display ends the process.
+    void run();
 
-    /// Thread-safe.
+    /// Does not wait for the work that is queued. Thread-safe.
     void quit();
 
 private:
@@ -30,6 +31,7 @@ private:
     QAbstractEventDispatcher& dispatcher_ = *QApplication::eventDispatcher();
     QTimer alarm_;
     std::atomic<bool> isWoken_ = false;
+    std::atomic<bool> isQuitRequested_ = false;
 };
 
 }  // namespace pavo::ui

@@ -41,5 +41,14 @@ TEST(MainLoop, EndlessWorkDoesNotStarveTheInterface) {
     qt.loop().run();
 }
 
+TEST(MainLoop, QuittingDoesNotWaitForABacklog) {
+    Offscreen qt;
+    bool hasWorkedOn = false;
+    qt.loop().post([&] { qt.loop().quit(); });
+    const Handle backlog = qt.loop().after(0s, [&] { hasWorkedOn = true; });
+    qt.loop().run();
+    EXPECT_FALSE(hasWorkedOn);
+}
+
 }  // namespace
 }  // namespace pavo::test
