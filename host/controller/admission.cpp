@@ -16,6 +16,10 @@ void PavoMacController::handleHello(const PavoHello& hello) {
     if (!supportedPanelSize(hello.pixelWidth, hello.pixelHeight)) {
         return disconnectWithStatus("Peer requested unsupported display dimensions");
     }
+    if (!isAuthenticated() && isLinkKeyRemoved()) {
+        logger.error("Security: closing a link whose key was removed after its handshake");
+        return disconnectWithStatus("Pairing expired. Scan the Mac QR code on the iPad again.");
+    }
     noteTablet(hello);
     refreshHeadless();
 

@@ -217,6 +217,7 @@ private:
     bool updateCredentialLedger(const LedgerChange& change);
     std::optional<std::set<std::string>> trustedDeviceIds();
     void retireBootstrap(PavoCredentialLedger& ledger, const std::string& deviceId, WallTime now);
+    bool isLinkKeyRemoved() const;
     std::optional<PavoRotationAction> verifyHello(const PavoHello& hello, bool isNewPairing);
     Task refusePairing(PavoRotationAction action);
     void issueCredentialRotation(const std::string& deviceId);

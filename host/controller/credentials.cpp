@@ -85,6 +85,12 @@ void PavoMacController::retireBootstrap(PavoCredentialLedger& ledger, const std:
         ledger.rotateBootstrapAfterFirstRotation(deviceId, *trusted, now);
 }
 
+/// The user may remove a tablet, or reset the host, between a link's handshake and its hello.
+bool PavoMacController::isLinkKeyRemoved() const {
+    const auto& ledger = admission_.credentialLedgerCache;
+    return ledger && !ledger->holdsKey(activeConnection()->keyIdentity());
+}
+
 /// Gives `none` or `issue`, or nothing when the tablet is refused and has been told so.
 std::optional<PavoRotationAction> PavoMacController::verifyHello(const PavoHello& hello,
                                                                  bool isNewPairing) {

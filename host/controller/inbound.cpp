@@ -2,6 +2,7 @@
 // to the main thread.
 
 #include "host/controller/controller.h"
+#include "platform/text.h"
 
 namespace pavo {
 namespace {
@@ -19,6 +20,18 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 bool isTooFrequentToLog(PavoPacketType type) {
     using enum PavoPacketType;
     return type == touch || type == pencil || type == ping || type == stats;
+}
+
+/// A hello's texts are shown and stored, and laying out a megabyte of name freezes the interface.
+PavoHello withShortTexts(PavoHello hello) {
+    constexpr std::size_t maxTextBytes = 255;
+    const auto shorten = [](std::string& text) {
+        text.resize(truncated(text, maxTextBytes).size());
+    };
+    for (auto* text : {&hello.deviceId, &hello.deviceName, &hello.deviceKind}) shorten(*text);
+    if (hello.wifiIP) shorten(*hello.wifiIP);
+    if (hello.tailscaleIP) shorten(*hello.tailscaleIP);
+    return hello;
 }
 
 void inject(PavoInputInjector& injector, const PavoPacket& packet) {
@@ -101,7 +114,7 @@ void PavoMacController::handlePing(const Connection& connection, const PavoPacke
 void PavoMacController::handleControlMessage(const PavoControlMessage& message) {
     if (!isAuthenticated() && !std::holds_alternative<PavoHello>(message)) return;
     const Overloaded handle{
-        [&](const PavoHello& hello) { handleHello(hello); },
+        [&](const PavoHello& hello) { handleHello(withShortTexts(hello)); },
         [&](const PavoPresetChange& change) { handlePresetChange(change); },
         [&](const PavoQualityChange& change) {
             if (const auto quality = fromRawValue<StreamQuality>(change.quality))

@@ -41,6 +41,16 @@ std::vector<PavoTLSCredential> PavoCredentialLedger::acceptedCredentials(WallTim
     return uniqueByIdentity(std::move(credentials));
 }
 
+bool PavoCredentialLedger::holdsKey(const std::string& identity) const {
+    const auto isIt = [&](const std::optional<PavoRotatingCredential>& key) {
+        return key && key->credential.identity == identity;
+    };
+    return isIt(bootstrap) || std::ranges::any_of(devices, [&](const auto& device) {
+               const auto& slots = device.second;
+               return isIt(slots.current) || isIt(slots.previous) || isIt(slots.pending);
+           });
+}
+
 std::vector<PavoTLSCredential> PavoCredentialLedger::dialCredentials(
     const std::optional<std::string>& deviceId, WallTime now) const {
     std::vector<PavoTLSCredential> credentials;

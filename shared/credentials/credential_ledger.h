@@ -46,6 +46,9 @@ struct PavoCredentialLedger {
     /// What the listener takes, in a stable order.
     std::vector<PavoTLSCredential> acceptedCredentials(WallTime now) const;
 
+    /// Expired or not.
+    bool holdsKey(const std::string& identity) const;
+
     /// What to dial with, likeliest first. For an unknown tablet that is one key of each known one.
     std::vector<PavoTLSCredential> dialCredentials(const std::optional<std::string>& deviceId,
                                                    WallTime now) const;

@@ -37,6 +37,24 @@ TEST_F(PairedDevices, RemovalForgetsAllOfATabletAndEndsOnlyItsOwnStream) {
     EXPECT_FALSE(tablet.connect() || other.connect());
 }
 
+TEST_F(PairedDevices, ALinkThatShowedItsKeyJustBeforeTheRemovalIsNotLetIn) {
+    pairAndLeave(tablet);
+    setUsbNetwork(true);
+    ASSERT_TRUE(tablet.connect(FakeTablet::usbAddress));  // Where any hello would be trusted.
+
+    host->removePairedDevice("ada");
+    tablet.sayHello();
+    EXPECT_TRUE(tablet.link->isClosed());
+    EXPECT_THAT(tablet.link->sentMessages(), IsEmpty());
+    EXPECT_THAT(state().pairedDevices, IsEmpty());
+}
+
+TEST_F(PairedDevices, AnEndlessNameIsCutShort) {
+    tablet.hello.deviceName = std::string(1'000'000, 'W');
+    tablet.pair();
+    EXPECT_THAT(state().pairedDevices, ElementsAre(PairedDevice{"ada", std::string(255, 'W')}));
+}
+
 TEST_F(PairedDevices, ARemovalThatCannotBeStoredChangesNothing) {
     tablet.pair();
     platform.secretStore.writeOutage = locked;
