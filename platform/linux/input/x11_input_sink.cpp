@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include <xcb/xtest.h>
-
 #include "platform/linux/input/workspaces.h"
 #include "platform/linux/input/x_keyboard.h"
 #include "platform/linux/input/x_mouse.h"
+#include "platform/linux/input/xtest.h"
 #include "platform/log.h"
 
 namespace pavo {
@@ -17,6 +16,20 @@ constexpr Log logger{"X11InputSink"};
 
 /// Reached only while the server does not answer.
 constexpr std::size_t maxWaitingEvents = 100'000;
+
+/// The server keeps a key or a button down when the program that pressed it is killed.
+void releaseLeftovers(const XConnection& x) {
+    if (const auto keymap = x.ask(xcb_query_keymap, xcb_query_keymap_reply)) {
+        for (int key = 0; key <= UINT8_MAX; ++key) {
+            if ((keymap->keys[key / 8] >> key % 8 & 1) != 0) injectXEvent(x, XCB_KEY_RELEASE, key);
+        }
+    }
+    const auto pointer = x.ask(xcb_query_pointer, xcb_query_pointer_reply, x.root());
+    if (pointer && (pointer->mask & XCB_BUTTON_MASK_1) != 0) {
+        injectXEvent(x, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_1);
+    }
+    x.flush();
+}
 
 }  // namespace
 
@@ -41,6 +54,7 @@ struct X11InputSink::Devices {
 X11InputSink::X11InputSink(const X11Displays& displays, const Clock& clock) {
     try {
         if (!x_.extension(xcb_test_id)) throw std::runtime_error("the X server has no XTEST");
+        releaseLeftovers(x_);
         devices_ = std::make_unique<Devices>(x_, displays, queue_, clock);
     } catch (const std::runtime_error& error) {
         logger.error("Input is unavailable: {}", error.what());

@@ -18,7 +18,7 @@ namespace pavo {
 class X11InputSink final : public InputSink {
 public:
     /// Throws `std::runtime_error` when there is no X display. On a server that lacks XTEST or XKB
-    /// it posts nothing.
+    /// it posts nothing. Lets go of what a killed predecessor left held.
     X11InputSink(const X11Displays& displays, const Clock& clock);
     ~X11InputSink() override;
 

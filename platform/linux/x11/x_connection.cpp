@@ -1,14 +1,42 @@
 #include "platform/linux/x11/x_connection.h"
 
+#include <future>
 #include <stdexcept>
 
 #include "platform/serial_queue.h"
 
 namespace pavo {
+namespace {
+
+constexpr auto firstAttemptPatience = 2s;
+
+struct Opened {
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection{nullptr,
+                                                                            xcb_disconnect};
+    int screenNumber = 0;
+};
+
+Opened open() {
+    Opened opened;
+    opened.connection.reset(xcb_connect(nullptr, &opened.screenNumber));
+    return opened;
+}
+
+/// Xorg never answers the first client that comes after the system bus has gone, and XCB's wait for
+/// it cannot be ended. So the first attempt is made on a thread that can be left behind.
+Opened openWithSecondAttempt() {
+    std::packaged_task attempt(open);
+    auto opened = attempt.get_future();
+    std::thread(std::move(attempt)).detach();
+    return opened.wait_for(firstAttemptPatience) == std::future_status::ready ? opened.get()
+                                                                              : open();
+}
+
+}  // namespace
 
 XConnection::XConnection() : connection_(nullptr, xcb_disconnect) {
-    int screenNumber = 0;
-    connection_.reset(xcb_connect(nullptr, &screenNumber));
+    auto [connection, screenNumber] = openWithSecondAttempt();
+    connection_ = std::move(connection);
     if (isLost()) throw std::runtime_error("cannot open the X display; is DISPLAY set?");
 
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(get()));

@@ -1,0 +1,129 @@
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+#include "platform/linux/x11/x_connection.h"
+#include "tests/support/host_program.h"
+#include "tests/support/scoped_variable.h"
+#include "tests/support/test_scheduler.h"
+
+namespace pavo::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+/// The real program, with all in its log that it can be made to say.
+class Faults : public testing::Test {
+protected:
+    Faults() {
+        host.start();
+        host.awaitListening();
+    }
+
+    void TearDown() override {
+        EXPECT_THAT(host.log(), Not(HasSubstr("Sanitizer")));
+        EXPECT_THAT(host.log(), Not(HasSubstr("runtime error")));
+        EXPECT_THAT(host.log(), Not(HasSubstr(*host.code().pairingToken)));
+        EXPECT_THAT(host.log(), Not(HasSubstr(host.code().transportCredential->secret)));
+    }
+
+    /// The statistics come from the host's main thread, so they show that it has not hung.
+    [[nodiscard]] static bool streamsTo(TestTablet& tablet) {
+        tablet.dial();
+        return eventually([&] { return tablet.view().picture && !tablet.view().stats.empty(); });
+    }
+
+    bool logs(std::string_view text) const { return host.log().find(text) != std::string::npos; }
+
+    std::optional<int> awaitExit() {
+        static_cast<void>(eventually([&] { return host.process().exitStatus().has_value(); }));
+        return host.process().exitStatus();
+    }
+
+    static bool hasVirtualDisplay() {
+        return mustRun("xrandr --current").find("+2560+0") != std::string::npos;
+    }
+
+    static int heldModifiersAndButtons() {
+        const XConnection x;
+        return x.ask(xcb_query_pointer, xcb_query_pointer_reply, x.root())->mask;
+    }
+
+    /// The system bus is the first process of the buses, and the X server that of the display.
+    static void endFirstProcessOf(const std::string& service) {
+        mustRun("kill $(head -n 1 /run/desktop/" + service + ".pids)");
+    }
+
+    const ScopedVariable privateLog{"PAVOLINE_LOG_PRIVATE", "1"};
+    const TabletNetwork network;
+    HostProgram host;
+};
+
+TEST_F(Faults, AfterAKillInMidRotationTheDesktopIsCleanedAndTheNewKeyGetsIn) {
+    TestTablet tablet({.acknowledgesRotation = false, .network = &network});
+    tablet.pair(host.code());
+    ASSERT_TRUE(streamsTo(tablet));
+    const auto rotation = tablet.view().last<PavoCredentialRotate>().value();
+    ASSERT_TRUE(eventually([&] { return logs("Input activated"); }));
+    constexpr std::uint16_t leftShift = 0xE1;
+    tablet.touch("began", 0.5, 0.5);
+    tablet.press({.isSpecial = true, .keyCode = leftShift, .isKeyDown = true, .modifierFlags = 2});
+    ASSERT_TRUE(eventually(
+        [] { return heldModifiersAndButtons() == (XCB_MOD_MASK_SHIFT | int{XCB_BUTTON_MASK_1}); }));
+
+    host.process().signal(SIGKILL);
+    ASSERT_TRUE(awaitExit());
+    EXPECT_TRUE(hasVirtualDisplay());
+
+    host.start();
+    host.awaitListening();
+    EXPECT_FALSE(hasVirtualDisplay());
+    EXPECT_EQ(heldModifiersAndButtons(), 0);
+    ASSERT_TRUE(streamsTo(tablet));
+    EXPECT_EQ(tablet.view().keyIdentity, rotation.identity);
+    EXPECT_THAT(host.log(), Not(HasSubstr(rotation.secret)));
+}
+
+TEST_F(Faults, UnderAFloodOfRequestsItStillQuitsCleanly) {
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    ASSERT_TRUE(streamsTo(tablet));
+
+    for (int i = 0; i < 2000; ++i) {
+        tablet.send(PavoScreenModeChange{PavoScreenMode::mirror});
+        tablet.send(PavoScreenModeChange{PavoScreenMode::extend});
+    }
+    ASSERT_TRUE(eventually([&] { return logs("dropping some"); }));
+    host.process().signal(SIGTERM);
+
+    EXPECT_EQ(awaitExit(), 0);
+    EXPECT_FALSE(hasVirtualDisplay());
+}
+
+TEST_F(Faults, ATabletGetsItsStreamAfterTheSystemBusHasGone) {
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    endFirstProcessOf("buses");
+    ASSERT_TRUE(eventually([&] { return logs("No discovery"); }));
+
+    EXPECT_TRUE(streamsTo(tablet));
+    host.process().signal(SIGTERM);
+    EXPECT_EQ(awaitExit(), 0);
+}
+
+TEST_F(Faults, ItEndsWithTheXServer) {
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    ASSERT_TRUE(streamsTo(tablet));
+
+    // The other threads are busy when the end comes.
+    SerialQueue requests("requests");
+    const Handle asking = requests.every(1ms, [&] { tablet.send(PavoKeyframeRequest{"test"}); });
+    endFirstProcessOf("display");
+    EXPECT_EQ(awaitExit(), EXIT_FAILURE);
+    EXPECT_THAT(host.log(), HasSubstr("X11 connection broke"));
+}
+
+}  // namespace
+}  // namespace pavo::test
