@@ -31,9 +31,20 @@ PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
         showBadge();
         refreshWindows();
     });
-    QObject::connect(&trayIcon_, &QSystemTrayIcon::activated, [this] { togglePopover(); });
+    listenToTray();
     showBadge();
     trayIcon_.show();
+}
+
+void PavolineMacApp::listenToTray() {
+    QObject::connect(
+        &trayIcon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Context) togglePopover();
+        });
+
+    // Some trays, GNOME's among them, answer a click with the icon's menu and nothing else.
+    trayMenu_.addAction("Open Pavoline", [this] { togglePopover(); });
+    trayIcon_.setContextMenu(&trayMenu_);
 }
 
 void PavolineMacApp::showBadge() {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "host/ui/host.h"
@@ -21,11 +22,13 @@ public:
     QSystemTrayIcon& trayIcon() { return trayIcon_; }
 
 private:
+    void listenToTray();
     void showBadge();
     void togglePopover();
 
     const Host host_;
     SetupWindow& setupWindow_;
+    QMenu trayMenu_;
     QSystemTrayIcon trayIcon_;
     std::unique_ptr<MacMenuBarView> popover_;
     Handle observation_;

@@ -146,6 +146,14 @@ TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
     EXPECT_EQ(app->trayIcon().toolTip(), "Pavoline — Connected");
 }
 
+TEST_F(Popover, OpensFromATrayThatOffersOnlyTheIconsMenu) {
+    launch();
+    app->trayIcon().activated(QSystemTrayIcon::Context);
+    EXPECT_EQ(findWindow("Pavoline"), nullptr);
+    app->trayIcon().contextMenu()->actions().constFirst()->trigger();
+    EXPECT_NE(findWindow("Pavoline"), nullptr);
+}
+
 TEST_F(Popover, AsksForMissingPermissionsUntilItIsOpenedWithBoth) {
     machine.permissions.screenCapture = false;
     launch();
