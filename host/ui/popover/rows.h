@@ -9,7 +9,7 @@ namespace pavo::ui {
 constexpr TextStyle sectionTitle = font(11).semibold().secondary();
 
 /// Behind a block that only informs.
-constexpr Surface wash{7, {Ink::primary, 0.045}};
+constexpr Surface wash{7, {Ink::primary, 0.04}};
 
 /// Between the items of the popover's column.
 constexpr int sectionSpacing = 14;
