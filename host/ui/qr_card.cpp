@@ -17,14 +17,21 @@ constexpr int cardPadding = 8;
 constexpr int quietZoneModules = 4;
 constexpr int smallestModulePoints = 2;
 
+/// A tablet refuses a code with an old time stamp, but one that followed the clock would keep
+/// changing under the camera.
+constexpr auto restampAfter = 1min;
+
 class QRCard final : public QWidget {
 public:
-    explicit QRCard(int side) : side_(side) { setAccessibleName("Pairing QR code"); }
+    QRCard(Scheduler& main, int side, Live<PavoPairingPayload> payload)
+        : main_(main), side_(side), payload_(std::move(payload)) {
+        setAccessibleName("Pairing QR code");
+    }
 
     bool hasCode() const { return code_.has_value(); }
 
-    void present(const PavoPairingPayload& payload) {
-        if (isNews(payload)) {
+    void present() {
+        if (const PavoPairingPayload payload = payload_(); isNews(payload)) {
             shown_ = payload;
             const auto json = payload.jsonString();
             code_ = json ? PavoQRCodeGenerator::generateQRCode(*json) : std::nullopt;
@@ -34,9 +41,8 @@ public:
     }
 
 private:
-    /// A code that changed with the time alone would change under the camera every second.
     bool isNews(PavoPairingPayload payload) const {
-        if (!shown_) return true;
+        if (!shown_ || abs(payload.timestamp - shown_->timestamp) >= restampAfter) return true;
         payload.timestamp = shown_->timestamp;
         return payload != *shown_;
     }
@@ -64,20 +70,28 @@ private:
         painter.drawImage(symbol.topLeft(), code_->scaled(symbol.size()));
     }
 
-    /// The time stamp must be fresh when the user comes back to the code.
-    void hideEvent(QHideEvent*) override { shown_.reset(); }
+    /// An idle host has no news, so no refresh would come.
+    void showEvent(QShowEvent*) override {
+        present();
+        restamping_ = main_.every(restampAfter, [this] { present(); });
+    }
 
+    void hideEvent(QHideEvent*) override { restamping_ = {}; }
+
+    Scheduler& main_;
     const int side_;
+    const Live<PavoPairingPayload> payload_;
     std::optional<PavoPairingPayload> shown_;
     std::optional<QImage> code_;
+    Handle restamping_;
 };
 
 }  // namespace
 
-View qrCard(int side, Live<PavoPairingPayload> payload) {
-    auto* card = new QRCard(side);
+View qrCard(Scheduler& main, int side, Live<PavoPairingPayload> payload) {
+    auto* card = new QRCard(main, side, std::move(payload));
     return View(card).centered().when([=] {
-        card->present(payload());
+        card->present();
         return card->hasCode();
     });
 }

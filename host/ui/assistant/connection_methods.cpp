@@ -57,7 +57,7 @@ View qrTab(const Host& host) {
     return column(
         12,
         text("Open Pavoline on your iPad and scan this QR code:", font(12).secondary()).centered(),
-        qrCard(qrSide, [&] { return host.controller.pairingPayload(); }),
+        qrCard(host.main, qrSide, [&] { return host.controller.pairingPayload(); }),
         addressLine.centered().when([&] { return address.has_value(); }));
 }
 

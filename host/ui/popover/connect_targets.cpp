@@ -57,7 +57,7 @@ View pairingCode(const Host& host) {
         host.controller.renewPairingToken();
     });
     return column(8,
-                  qrCard(qrSide, [&] { return host.controller.pairingPayload(); }),
+                  qrCard(host.main, qrSide, [&] { return host.controller.pairingPayload(); }),
                   row(4, text("Scan in Pavoline on iPad", caption), spacer(), refresh))
         .padded({.top = 4});
 }

@@ -6,6 +6,7 @@
 #include "host/ui/kit/symbols.h"
 #include "host/ui/qr_code_generator.h"
 #include "tests/host/ui/offscreen.h"
+#include "tests/support/test_scheduler.h"
 
 namespace pavo::test {
 namespace {
@@ -26,11 +27,13 @@ PavoPairingPayload fullPayload() {
 struct Poster : QWidget {
     Poster(int side, const PavoPairingPayload& payload) {
         setPalette(QColor(Qt::darkGray));
-        ui::embed(*this, ui::qrCard(side, &payload), {5, 5, 5, 5});
+        ui::embed(*this, ui::qrCard(main, side, &payload), {5, 5, 5, 5});
         layout()->setSizeConstraint(QLayout::SetFixedSize);
         ui::refresh(*this);
         show();
     }
+
+    ManualScheduler main;
 };
 
 QRect boundsOfBlack(const QImage& picture) {
@@ -82,6 +85,24 @@ TEST(QRCard, HoldsStillAsTimePassesAndIsLeftOutWithoutACode) {
     payload.name = std::string(5000, 'x');
     ui::refresh(poster);
     EXPECT_LT(poster.height(), 20);
+}
+
+TEST(QRCard, StaysFreshThoughNothingRefreshesItsWindow) {
+    const Offscreen qt;
+    PavoPairingPayload payload = fullPayload();
+    Poster poster(150, payload);
+
+    for (const auto leap : {20min, -60min}) {
+        payload.timestamp += leap;
+        poster.main.advance(1min);
+        EXPECT_EQ(PavoPairingPayload::fromJSONString(scan(poster)), payload);
+    }
+
+    poster.hide();
+    EXPECT_FALSE(poster.main.nextDue());
+    payload.timestamp += 20min;
+    poster.show();
+    EXPECT_EQ(PavoPairingPayload::fromJSONString(scan(poster)), payload);
 }
 
 TEST(Images, EverySymbolIsCompiledIn) {
