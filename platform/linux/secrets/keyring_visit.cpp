@@ -46,7 +46,6 @@ auto KeyringVisit::call(auto function, auto... arguments) {
 KeyringVisit::KeyringVisit(Client& client, Instant deadline)
     : client_(client), deadline_(deadline) {
     auto* const cancellable = client_.cancellable.get();
-    if (client_.bus && g_dbus_connection_is_closed(client_.bus.get())) client_.bus.reset();
     if (!client_.bus) client_.bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, cancellable, nullptr));
     if (!client_.bus) throw Failure(Status::unreachable);
     g_dbus_connection_set_exit_on_close(client_.bus.get(), FALSE);
