@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/linux/capture/damage_watch.h"
+#include "platform/linux/capture/parallel_converter.h"
 #include "platform/linux/capture/picture_pool.h"
 #include "platform/linux/capture/screen_grabber.h"
 
@@ -58,7 +59,7 @@ private:
 
     SharedPicture converted(Rows changed) {
         const auto [picture, isLatest] = fullSizePictures_->take();
-        convertToPicture(grabber_->pixels(), isLatest ? changed : grabber_->allRows(), *picture);
+        converter_.convert(grabber_->pixels(), isLatest ? changed : grabber_->allRows(), *picture);
         return picture;
     }
 
@@ -75,6 +76,7 @@ private:
     std::optional<ScreenGrabber> grabber_;
     std::optional<PicturePool> fullSizePictures_;
     PicturePool scaledPictures_;
+    ParallelConverter converter_;
     SharedPicture picture_;
     bool isWhollyStale_ = true;
     DamageWatch damage_;
