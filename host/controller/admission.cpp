@@ -55,11 +55,11 @@ void PavoMacController::noteTablet(const PavoHello& hello) {
     admission_.peerSupportsProMotion = hello.isProMotion;
     if (hello.wifiIP && !hello.wifiIP->empty()) {
         state_.edit().connectedTabletWifiIP = hello.wifiIP;
-        logger.notice("Discovered tablet Wi-Fi IP: {}", *hello.wifiIP);
+        logger.notice("Discovered tablet Wi-Fi IP: {}", asPrivate(*hello.wifiIP));
     }
     if (hello.tailscaleIP && !hello.tailscaleIP->empty()) {
         state_.edit().connectedTabletTailscaleIP = hello.tailscaleIP;
-        logger.notice("Discovered tablet Tailscale IP: {}", *hello.tailscaleIP);
+        logger.notice("Discovered tablet Tailscale IP: {}", asPrivate(*hello.tailscaleIP));
     }
 }
 

@@ -55,6 +55,8 @@ void PavoMacController::approvePendingAuth() {
     const bool isWaiting = isRequesterWaiting();
     clearPendingAuth();
     if (isWaiting) {
+        // The stream may take a moment to start, and the answer must not run out meanwhile.
+        linking_.handshakeTimeoutTask.cancel();
         completeAdmission(request->hello, *token, /*isNewPairing=*/false);
     } else {
         redialApproved(*request);

@@ -32,7 +32,7 @@ bool PavoLaunchAtLoginManager::setLoginItem(bool enabled) {
         return true;
     } catch (const std::runtime_error& error) {
         logger.error("SMAppService registration returned: {}. Falling back to LaunchAgent plist.",
-                     error.what());
+                     asPrivate(error.what()));
         return false;
     }
 }
@@ -61,7 +61,7 @@ void PavoLaunchAtLoginManager::removeLaunchAgent() {
     try {
         if (loginItems_.removeAgent(launchAgentLabel)) logger.notice("LaunchAgent removed");
     } catch (const std::runtime_error& error) {
-        logger.error("Failed to remove LaunchAgent: {}", error.what());
+        logger.error("Failed to remove LaunchAgent: {}", asPrivate(error.what()));
     }
 }
 

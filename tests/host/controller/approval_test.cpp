@@ -34,6 +34,14 @@ TEST_F(Approval, AStrangerWaitsUntilTheUserAllowsIt) {
     EXPECT_TRUE(state().isConnected);
 }
 
+TEST_F(Approval, AnAnswerAtTheLastMomentOutlivesTheTimeOutWhileTheDisplayComesUp) {
+    platform.displays.lags = true;
+    main.advance(119s + 500ms);
+    host->approvePendingAuth();
+    EXPECT_EQ(timeUntilClosed(tablet), never);
+    EXPECT_EQ(status(), streaming);
+}
+
 TEST_F(Approval, ARejectedTabletIsToldAndNotTrusted) {
     host->rejectPendingAuth();
     EXPECT_THAT(tablet.received<PavoAuthReject>(),

@@ -23,10 +23,10 @@ TEST(LaunchAtLoginManager, PrefersTheLoginItemAndReportsTheStateThatWasReached) 
         {none, item, true, fallback, "LaunchAgent installed: true"},
         {none, both, true, none, "LaunchAgent installed: false"},
         {both, none, false, none, "LaunchAgent removed"},
-        {none, item, false, none, "returned: refused. Falling back to LaunchAgent plist."},
+        {none, item, false, none, "returned: <private>. Falling back to LaunchAgent plist."},
         {fallback, item, false, none, "LaunchAgent removed"},
         {item, item, false, item, "Falling back"},
-        {both, fallback, false, fallback, "Failed to remove LaunchAgent: refused"},
+        {both, fallback, false, fallback, "Failed to remove LaunchAgent: <private>"},
     };
 
     for (const auto& [before, refused, wanted, after, logged] : cases) {
