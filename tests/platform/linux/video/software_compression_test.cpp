@@ -143,7 +143,7 @@ TEST_P(SoftwareCompressionTest, FinishesSharpeningEvenNoiseOnTheSlowestLink) {
 }
 
 TEST_P(SoftwareCompressionTest, TakesEveryEvenSizeFrom320To7680) {
-    for (const Size size : {Size{320, 320}, {322, 7678}, {7680, 326}, {7680, 4322}}) {
+    for (const Size size : {Size{320, 320}, {322, 7678}, {7680, 326}, {7680, 4322}, {7680, 7680}}) {
         open(size, 38);
         send(Picture(size), 1s);
         ASSERT_TRUE(decoded);
