@@ -47,9 +47,21 @@ Samples pingFor(test::TestTablet& tablet, Duration duration) {
     return roundTrips;
 }
 
+/// The least of a few looks, so that a thread or a descriptor that is there for a moment, such as
+/// a dial's, does not count as kept.
 Footprint footprintAtRest(Session& session) {
+    constexpr int looks = 5;
+    constexpr Duration between = 100ms;
     session.awaitStillness();
-    return footprintOf(session.host());
+    Footprint least = footprintOf(session.host());
+    for (int look = 1; look < looks; ++look) {
+        sleep_for(between);
+        const Footprint footprint = footprintOf(session.host());
+        least = {std::min(least.residentMegabytes, footprint.residentMegabytes),
+                 std::min(least.threads, footprint.threads),
+                 std::min(least.descriptors, footprint.descriptors)};
+    }
+    return least;
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #include "platform/linux/video/software_compression.h"
 
-#include <malloc.h>
-
-#include "platform/linux/video/frame_encoder.h"
+#include "platform/linux/video/encoder_shelf.h"
 #include "platform/linux/video/rate_control.h"
 
 namespace pavo {
@@ -17,17 +15,15 @@ double byteCount(const CompressedFrame& frame) {
 
 class SoftwareSession final : public CompressionSession {
 public:
-    explicit SoftwareSession(const CompressionSettings& settings)
-        : encoder_(settings.codec == VideoCodec::hevc ? openX265(settings) : openX264(settings)),
+    SoftwareSession(const CompressionSettings& settings, std::shared_ptr<EncoderShelf> shelf)
+        : settings_(settings),
+          shelf_(std::move(shelf)),
+          encoder_(shelf_->take(settings)),
           meter_(settings.size),
           rateControl_(settings.rate),
           keyframeInterval_(settings.maxKeyframeIntervalDuration) {}
 
-    ~SoftwareSession() override {
-        // The allocator would keep the encoder's hundred megabytes for as long as the host runs.
-        encoder_.reset();
-        malloc_trim(0);
-    }
+    ~SoftwareSession() override { shelf_->put(settings_, std::move(encoder_)); }
 
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe) override {
@@ -51,6 +47,8 @@ public:
     void setRate(const DataRate& rate) override { rateControl_.setRate(rate); }
 
 private:
+    const CompressionSettings settings_;
+    const std::shared_ptr<EncoderShelf> shelf_;
     std::unique_ptr<FrameEncoder> encoder_;
     DetailMeter meter_;
     RateControl rateControl_;
@@ -60,12 +58,14 @@ private:
 
 }  // namespace
 
+SoftwareCompression::SoftwareCompression() : shelf_(std::make_shared<EncoderShelf>()) {}
+
 std::unique_ptr<CompressionSession> SoftwareCompression::createSession(
     const CompressionSettings& settings) {
     if (!Picture::canHave(settings.size)) {
         throw CompressionError(unusableSize);
     }
-    return std::make_unique<SoftwareSession>(settings);
+    return std::make_unique<SoftwareSession>(settings, shelf_);
 }
 
 }  // namespace pavo

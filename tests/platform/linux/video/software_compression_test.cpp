@@ -153,6 +153,24 @@ TEST_P(SoftwareCompressionTest, TakesEveryEvenSizeFrom320To7680) {
     EXPECT_THROW(open({0, 0}, 38), CompressionError);
 }
 
+TEST_P(SoftwareCompressionTest, ASessionLikeTheLastOneBeginsWithAKeyframeThatDecodesAlone) {
+    const TextPage page({640, 480});
+    SoftwareCompression compression;
+    const auto settings = compressionSettings(GetParam(), {640, 480}, 60, 32);
+    session = compression.createSession(settings);
+    for (int i = 0; i < 5; ++i) send(page.picture(offset += 2), 16ms);
+
+    // As a tablet that comes back finds it: the last session has ended before the next begins.
+    session.reset();
+    session = compression.createSession(settings);
+    const CompressedFrame frame = session->compress(page.picture(offset += 2), now, false).value();
+    EXPECT_TRUE(frame.isKeyframe);
+    VideoDecoder newcomer(GetParam());
+    const auto picture = newcomer.decode(videoPacket(frame, now).value().payload);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->size(), (Size{640, 480}));
+}
+
 TEST_P(SoftwareCompressionTest, DoesNotGiveWayToOtherPrograms) {
     open({640, 480}, 38);
     send(Picture({640, 480}), 1s);
