@@ -1,5 +1,7 @@
 #include "platform/linux/video/software_compression.h"
 
+#include <malloc.h>
+
 #include "platform/linux/video/encoder_shelf.h"
 #include "platform/linux/video/rate_control.h"
 
@@ -58,7 +60,13 @@ private:
 
 }  // namespace
 
-SoftwareCompression::SoftwareCompression() : shelf_(std::make_shared<EncoderShelf>()) {}
+SoftwareCompression::SoftwareCompression() : shelf_(std::make_shared<EncoderShelf>()) {
+    // An encoder's large blocks are mapped on their own, and go back to the system when it closes.
+    // Without a fixed limit glibc would raise it on seeing them freed, and keep the next encoder's
+    // blocks in a heap that no trim empties.
+    constexpr int ownMappingFrom = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, ownMappingFrom);
+}
 
 std::unique_ptr<CompressionSession> SoftwareCompression::createSession(
     const CompressionSettings& settings) {
