@@ -1,7 +1,13 @@
 #include <csignal>
+#include <random>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include "platform/linux/file_descriptor.h"
 #include "platform/linux/x11/x_connection.h"
 #include "tests/support/host_program.h"
 #include "tests/support/scoped_variable.h"
@@ -12,6 +18,28 @@ namespace {
 
 using testing::HasSubstr;
 using testing::Not;
+
+constexpr std::uint16_t port = 9339;
+
+FileDescriptor tcpSocket(int family) {
+    return FileDescriptor(socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+}
+
+FileDescriptor linkTo(std::uint16_t port) {
+    FileDescriptor link = tcpSocket(AF_INET);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(link.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        throw std::system_error(errno, std::generic_category(), "connect");
+    }
+    return link;
+}
+
+Bytes randomBytes(std::mt19937& random, std::size_t count) {
+    Bytes bytes(count);
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
 
 /// The real program, with all in its log that it can be made to say.
 class Faults : public testing::Test {
@@ -32,6 +60,17 @@ protected:
     [[nodiscard]] static bool streamsTo(TestTablet& tablet) {
         tablet.dial();
         return eventually([&] { return tablet.view().picture && !tablet.view().stats.empty(); });
+    }
+
+    double residentMegabytes() {
+        return std::stod(mustRun(fmt::format("awk '/VmRSS/ {{ print $2 }}' /proc/{}/status",
+                                             host.process().pid()))) /
+               1024;
+    }
+
+    void quitHost() {
+        host.process().signal(SIGTERM);
+        EXPECT_EQ(awaitExit(), 0);
     }
 
     bool logs(std::string_view text) const { return host.log().find(text) != std::string::npos; }
@@ -83,6 +122,69 @@ TEST_F(Faults, AfterAKillInMidRotationTheDesktopIsCleanedAndTheNewKeyGetsIn) {
     ASSERT_TRUE(streamsTo(tablet));
     EXPECT_EQ(tablet.view().keyIdentity, rotation.identity);
     EXPECT_THAT(host.log(), Not(HasSubstr(rotation.secret)));
+}
+
+TEST_F(Faults, AHostThatFindsItsPortTakenListensOnceItIsFree) {
+    quitHost();
+    FileDescriptor holder = tcpSocket(AF_INET6);
+    sockaddr_in6 address{.sin6_family = AF_INET6, .sin6_port = htons(port)};
+    ASSERT_TRUE(eventually([&] {
+        return bind(holder.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }));
+    ASSERT_EQ(listen(holder.get(), 1), 0);
+    host.start();
+    EXPECT_TRUE(eventually([&] { return logs("Port 9339: Address already in use"); }));
+
+    holder = FileDescriptor();
+    host.awaitListening();
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    EXPECT_TRUE(streamsTo(tablet));
+}
+
+TEST_F(Faults, ATabletGetsInPastSilenceAndGarbageAndOutlivesFloodsOfItsOwn) {
+    std::mt19937 random(7);
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    {
+        std::vector<FileDescriptor> strangers;
+        for (int silent = 0; silent < 100; ++silent) strangers.push_back(linkTo(port));
+        for (int noisy = 0; noisy < 5; ++noisy) {
+            strangers.push_back(linkTo(port));
+            const Bytes noise = randomBytes(random, 65'536);
+            static_cast<void>(write(strangers.back().get(), noise.data(), noise.size()));
+        }
+        ASSERT_TRUE(streamsTo(tablet));
+    }
+
+    const double resident = residentMegabytes();
+    for (int ping = 0; ping < 50'000; ++ping) tablet.ping();
+    for (int packet = 0; packet < 3'000; ++packet) {
+        tablet.send({.type = static_cast<PavoPacketType>(1 + random() % 12),
+                     .payload = randomBytes(random, random() % 2'000)});
+    }
+    const auto statsSoFar = tablet.view().stats.size();
+    EXPECT_TRUE(eventually([&] { return tablet.view().stats.size() > statsSoFar + 2; }));
+    EXPECT_LT(residentMegabytes(), resident + 50);
+
+    tablet.hangUp();
+    EXPECT_TRUE(streamsTo(tablet));
+}
+
+TEST_F(Faults, NoPairingIsLostWhileTheKeyringIsGone) {
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    ASSERT_TRUE(streamsTo(tablet));
+    mustRun("test-desktop stop keyring");
+    tablet.hangUp();
+    EXPECT_TRUE(streamsTo(tablet));
+
+    tablet.hangUp();
+    mustRun("test-desktop start keyring");
+    quitHost();
+    host.start();
+    host.awaitListening();
+    EXPECT_TRUE(streamsTo(tablet));
 }
 
 TEST_F(Faults, UnderAFloodOfRequestsItStillQuitsCleanly) {
