@@ -73,6 +73,15 @@ protected:
         EXPECT_EQ(awaitExit(), 0);
     }
 
+    std::size_t timesLogged(std::string_view text) const {
+        const std::string log = host.log();
+        std::size_t count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+            ++count;
+        }
+        return count;
+    }
+
     bool logs(std::string_view text) const { return host.log().find(text) != std::string::npos; }
 
     std::optional<int> awaitExit() {
@@ -185,6 +194,27 @@ TEST_F(Faults, NoPairingIsLostWhileTheKeyringIsGone) {
     host.start();
     host.awaitListening();
     EXPECT_TRUE(streamsTo(tablet));
+}
+
+TEST_F(Faults, AStreamOutlivesTheSoundServerAndAvahiGoingAndComingBack) {
+    const auto soundStarts = [&] { return timesLogged("audio output registered"); };
+    TestTablet tablet({.network = &network});
+    tablet.pair(host.code());
+    ASSERT_TRUE(streamsTo(tablet));
+    ASSERT_TRUE(eventually([&] { return !tablet.view().sound.empty() && soundStarts() == 1; }));
+
+    mustRun("test-desktop stop sound && test-desktop stop avahi");
+    EXPECT_TRUE(eventually([&] { return logs("Audio stream output unavailable"); }));
+    const auto statsSoFar = tablet.view().stats.size();
+    EXPECT_TRUE(eventually([&] { return tablet.view().stats.size() > statsSoFar + 2; }));
+
+    mustRun("test-desktop start sound && test-desktop start avahi");
+    EXPECT_TRUE(eventually([&] { return soundStarts() == 2; }));
+    EXPECT_TRUE(eventually([] {
+        return shell("avahi-browse --terminate --parsable _pavoline._tcp")
+                   .output.find("test-desktop") != std::string::npos;
+    }));
+    EXPECT_FALSE(tablet.view().hasEnded);
 }
 
 TEST_F(Faults, UnderAFloodOfRequestsItStillQuitsCleanly) {
