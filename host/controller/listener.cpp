@@ -129,9 +129,11 @@ BonjourService PavoMacController::makeBonjourService() const {
         {Device::txtPortKey, std::to_string(servicePort)},
         {Device::txtDeviceIdKey, identity_.current()},
     };
-    if (const auto& address = state_->myWifiIP) record[Device::txtWifiIPKey] = *address;
-    if (const auto& address = listening_.stableUsbIP.value())
-        record[Device::txtUsbIPKey] = *address;
+    const auto add = [&](const std::string& key, const std::optional<std::string>& address) {
+        if (address && !address->empty()) record[key] = *address;
+    };
+    add(Device::txtWifiIPKey, state_->myWifiIP);
+    add(Device::txtUsbIPKey, listening_.stableUsbIP.value());
     return {identity_.deviceName(), Device::serviceType, servicePort, std::move(record)};
 }
 
