@@ -9,6 +9,7 @@
 
 #include "platform/linux/file_descriptor.h"
 #include "platform/linux/x11/x_connection.h"
+#include "tests/support/bonjour_listing.h"
 #include "tests/support/host_program.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/test_scheduler.h"
@@ -211,8 +212,8 @@ TEST_F(Faults, AStreamOutlivesTheSoundServerAndAvahiGoingAndComingBack) {
     mustRun("test-desktop start sound && test-desktop start avahi");
     EXPECT_TRUE(eventually([&] { return soundStarts() == 2; }));
     EXPECT_TRUE(eventually([] {
-        return shell("avahi-browse --terminate --parsable _pavoline._tcp")
-                   .output.find("test-desktop") != std::string::npos;
+        return bonjourListing(/*isResolved=*/false).value_or("").find("test-desktop") !=
+               std::string::npos;
     }));
     EXPECT_FALSE(tablet.view().hasEnded);
 }

@@ -1,4 +1,5 @@
 #include "tests/end_to_end/real_host.h"
+#include "tests/support/bonjour_listing.h"
 #include "tests/support/usbmux_daemon.h"
 
 namespace pavo::test {
@@ -11,8 +12,7 @@ TEST_F(Transports, TheHostAdvertisesItselfAndDialsAPairedTabletThatBonjourFinds)
     ASSERT_TRUE(pairAndStream(tablet));
     restartHost();
     EXPECT_TRUE(until([] {
-        const auto found =
-            shell("avahi-browse --resolve --terminate --parsable _pavoline._tcp").output;
+        const auto found = bonjourListing(/*isResolved=*/true).value_or("");
         return found.find(";9339;") != std::string::npos &&
                found.find("wifiIP=192.0.2.10") != std::string::npos;
     }));

@@ -5,6 +5,7 @@
 
 #include "platform/linux/bonjour/avahi_bonjour.h"
 #include "shared/discovery/browser.h"
+#include "tests/support/bonjour_listing.h"
 #include "tests/support/log_recorder.h"
 #include "tests/support/shell.h"
 #include "tests/support/test_scheduler.h"
@@ -36,10 +37,11 @@ struct Avahi : testing::Test {
         return main.runUntil([&] { return browser->devices() == devices; });
     }
 
-    /// What a program that shares no code with ours sees.
     static bool awaitListing(const testing::Matcher<std::string>& matcher) {
-        return eventually(
-            [&] { return matcher.Matches(shell("avahi-browse -prt _pavoline._tcp").output); });
+        return eventually([&] {
+            const auto listing = bonjourListing(/*isResolved=*/true);
+            return listing && matcher.Matches(*listing);
+        });
     }
 
     const Endpoint here{"192.0.2.10", 9339};
