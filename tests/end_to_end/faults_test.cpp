@@ -26,7 +26,7 @@ FileDescriptor tcpSocket(int family) {
     return FileDescriptor(socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
 }
 
-FileDescriptor linkTo(std::uint16_t port) {
+FileDescriptor linkToHost() {
     FileDescriptor link = tcpSocket(AF_INET);
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -83,7 +83,7 @@ protected:
         return count;
     }
 
-    bool logs(std::string_view text) const { return host.log().find(text) != std::string::npos; }
+    bool logs(std::string_view text) const { return timesLogged(text) > 0; }
 
     std::optional<int> awaitExit() {
         static_cast<void>(eventually([&] { return host.process().exitStatus().has_value(); }));
@@ -158,9 +158,9 @@ TEST_F(Faults, ATabletGetsInPastSilenceAndGarbageAndOutlivesFloodsOfItsOwn) {
     tablet.pair(host.code());
     {
         std::vector<FileDescriptor> strangers;
-        for (int silent = 0; silent < 100; ++silent) strangers.push_back(linkTo(port));
+        for (int silent = 0; silent < 100; ++silent) strangers.push_back(linkToHost());
         for (int noisy = 0; noisy < 5; ++noisy) {
-            strangers.push_back(linkTo(port));
+            strangers.push_back(linkToHost());
             const Bytes noise = randomBytes(random, 65'536);
             static_cast<void>(write(strangers.back().get(), noise.data(), noise.size()));
         }
