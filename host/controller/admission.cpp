@@ -16,10 +16,7 @@ void PavoMacController::handleHello(const PavoHello& hello) {
     if (!supportedPanelSize(hello.pixelWidth, hello.pixelHeight)) {
         return disconnectWithStatus("Peer requested unsupported display dimensions");
     }
-    if (!isAuthenticated() && isLinkKeyRemoved()) {
-        logger.error("Security: closing a link whose key was removed after its handshake");
-        return disconnectWithStatus("Pairing expired. Scan the Mac QR code on the iPad again.");
-    }
+    if (!isAuthenticated() && !isLinkKeyAccepted()) return refuseLinkKey();
     noteTablet(hello);
     refreshHeadless();
 

@@ -82,6 +82,8 @@ struct Listening {
     /// Set from a failure to listen until the next success.
     Handle retryTimer;
     std::string lastFailure;
+    /// Due when a key's time ends or begins.
+    Handle keyTimeTimer;
 };
 
 /// A dial that tries one key after another.

@@ -130,6 +130,7 @@ private:
     void createOrUpdateListener();
     void retryListening();
     bool listenWithAcceptedKeys();
+    void followKeyTimes(const PavoCredentialLedger& ledger, WallTime now);
     void reportListenerFailure(const std::string& description);
     void readvertiseBonjour();
     BonjourService makeBonjourService() const;
@@ -217,7 +218,8 @@ private:
     bool updateCredentialLedger(const LedgerChange& change);
     std::optional<std::set<std::string>> trustedDeviceIds();
     void retireBootstrap(PavoCredentialLedger& ledger, const std::string& deviceId, WallTime now);
-    bool isLinkKeyRemoved() const;
+    bool isLinkKeyAccepted() const;
+    void refuseLinkKey();
     std::optional<PavoRotationAction> verifyHello(const PavoHello& hello, bool isNewPairing);
     Task refusePairing(PavoRotationAction action);
     void issueCredentialRotation(const std::string& deviceId);

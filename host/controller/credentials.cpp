@@ -1,5 +1,6 @@
 // The ledger of pre-shared keys: loading it, changing it, and holding each hello against it.
 
+#include <algorithm>
 #include <ranges>
 
 #include "host/controller/controller.h"
@@ -85,15 +86,30 @@ void PavoMacController::retireBootstrap(PavoCredentialLedger& ledger, const std:
         ledger.rotateBootstrapAfterFirstRotation(deviceId, *trusted, now);
 }
 
-/// The user may remove a tablet, or reset the host, between a link's handshake and its hello.
-bool PavoMacController::isLinkKeyRemoved() const {
+/// A key counts only while the ledger takes it, as of now: since the handshake the user may have
+/// removed the tablet or reset the host, or the key's time may have ended.
+bool PavoMacController::isLinkKeyAccepted() const {
     const auto& ledger = admission_.credentialLedgerCache;
-    return ledger && !ledger->holdsKey(activeConnection()->keyIdentity());
+    if (!ledger) return true;
+    const auto accepted = ledger->acceptedCredentials(main_.wallTime());
+    return std::ranges::count(accepted, activeConnection()->keyIdentity(),
+                              &PavoTLSCredential::identity) > 0;
+}
+
+void PavoMacController::refuseLinkKey() {
+    logger.error("Security: refusing a link whose key is no longer accepted");
+    linking_.refusalTask = refusePairing(PavoRotationAction::rejectExpired);
 }
 
 /// Gives `none` or `issue`, or nothing when the tablet is refused and has been told so.
 std::optional<PavoRotationAction> PavoMacController::verifyHello(const PavoHello& hello,
                                                                  bool isNewPairing) {
+    // A stale key must not earn a new one.
+    if (!isLinkKeyAccepted()) {
+        refuseLinkKey();
+        return std::nullopt;
+    }
+
     // The handshake knows which key was used; a tablet's word for it counts only if it agrees.
     const auto used = activeConnection()->keyIdentity();
     const bool isConfirmed = dialling_.outboundDial || hello.credentialIdentity == used;

@@ -10,6 +10,9 @@ namespace {
 
 constexpr auto listenerRetryDelay = 1500ms;
 
+/// The user may set the clock, which a timer does not follow.
+constexpr Seconds longestKeyTimeWait = 1h;
+
 std::string privateAddress(const std::optional<std::string>& address) {
     return asPrivate(address.value_or("none"));
 }
@@ -75,7 +78,9 @@ void PavoMacController::retryListening() {
 bool PavoMacController::listenWithAcceptedKeys() {
     const auto* ledger = loadCredentialLedger();
     if (ledger == nullptr) return false;
-    const auto credentials = ledger->acceptedCredentials(main_.wallTime());
+    const auto now = main_.wallTime();
+    followKeyTimes(*ledger, now);
+    const auto credentials = ledger->acceptedCredentials(now);
     if (credentials.empty()) {
         setStatus("Pairing expired. Scan the Mac QR code on the iPad again.");
         return false;
@@ -100,6 +105,15 @@ bool PavoMacController::listenWithAcceptedKeys() {
     logger.notice("Universal incoming listener & Bonjour broadcast ready on port {} (name: {})",
                   servicePort, asPrivate(identity_.deviceName()));
     return true;
+}
+
+/// A key's time ends, or begins, without a change to the ledger; the listener follows at once.
+void PavoMacController::followKeyTimes(const PavoCredentialLedger& ledger, WallTime now) {
+    const auto next = ledger.nextAcceptanceChange(now);
+    if (!next) return listening_.keyTimeTimer.reset();
+    const auto wait =
+        std::chrono::ceil<Duration>(std::min(Seconds(*next - now), longestKeyTimeWait));
+    listening_.keyTimeTimer = main_.after(wait, [this] { createOrUpdateListener(); });
 }
 
 void PavoMacController::reportListenerFailure(const std::string& description) {

@@ -41,14 +41,23 @@ std::vector<PavoTLSCredential> PavoCredentialLedger::acceptedCredentials(WallTim
     return uniqueByIdentity(std::move(credentials));
 }
 
-bool PavoCredentialLedger::holdsKey(const std::string& identity) const {
-    const auto isIt = [&](const std::optional<PavoRotatingCredential>& key) {
-        return key && key->credential.identity == identity;
+std::optional<WallTime> PavoCredentialLedger::nextAcceptanceChange(WallTime now) const {
+    std::optional<WallTime> next;
+    const auto consider = [&](WallTime moment) {
+        if (moment > now && (!next || moment < *next)) next = moment;
     };
-    return isIt(bootstrap) || std::ranges::any_of(devices, [&](const auto& device) {
-               const auto& slots = device.second;
-               return isIt(slots.current) || isIt(slots.previous) || isIt(slots.pending);
-           });
+    const auto considerKey = [&](const std::optional<PavoRotatingCredential>& key) {
+        if (!key) return;
+        consider(key->issuedAt - PavoCredentialRotation::clockSkewTolerance);
+        if (key->expiresAt != PavoCredentialRotation::neverExpires) consider(key->expiresAt);
+    };
+    considerKey(bootstrap);
+    for (const auto& [deviceId, slots] : devices) {
+        considerKey(slots.current);
+        considerKey(slots.previous);
+        considerKey(slots.pending);
+    }
+    return next;
 }
 
 std::vector<PavoTLSCredential> PavoCredentialLedger::dialCredentials(

@@ -46,8 +46,8 @@ struct PavoCredentialLedger {
     /// What the listener takes, in a stable order.
     std::vector<PavoTLSCredential> acceptedCredentials(WallTime now) const;
 
-    /// Expired or not.
-    bool holdsKey(const std::string& identity) const;
+    /// When the accepted list next changes of itself, as a key's time ends or begins.
+    std::optional<WallTime> nextAcceptanceChange(WallTime now) const;
 
     /// What to dial with, likeliest first. For an unknown tablet that is one key of each known one.
     std::vector<PavoTLSCredential> dialCredentials(const std::optional<std::string>& deviceId,

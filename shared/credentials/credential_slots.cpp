@@ -40,8 +40,12 @@ bool PavoCredentialSlots::acknowledge(std::int64_t epoch, std::string_view ident
 
 void PavoCredentialSlots::promotePending(WallTime now) {
     if (!pending) return;
-    // Epoch 0 is the QR code's key, which gets no grace.
-    previous = current.epoch == 0 ? std::nullopt : std::optional(retired(current, now));
+    // A copy of the QR code's key gets no grace. Once that key has been renewed its copies carry
+    // its epoch, so only their identity, the base of every issued one, gives them away.
+    const bool isCodeKey =
+        current.epoch == 0 || PavoRotatingCredential::isDerivedIdentity(
+                                  pending->credential.identity, current.credential.identity);
+    previous = isCodeKey ? std::nullopt : std::optional(retired(current, now));
     current = *std::exchange(pending, std::nullopt);
 }
 

@@ -37,6 +37,44 @@ TEST_F(Credentials, AKeyIsReplacedOnceItIsAnHourOld) {
     EXPECT_EQ(rotation.installationId, identity->current());
 }
 
+TEST_F(Credentials, TheListenerLetsAReplacedKeyGoAsItsDayOfGraceEnds) {
+    pairAndLeave(tablet);
+    const auto first = tablet.key.value();
+    main.advance(1h);
+    tablet.visit();
+    tablet.acknowledgeRotation();
+    host->disconnect();
+    EXPECT_TRUE(accepts(first));
+    EXPECT_TRUE(accepts(*tablet.key));
+
+    main.advance(24h - 1s);
+    EXPECT_TRUE(accepts(first));
+    main.advance(1s);
+    EXPECT_FALSE(accepts(first));
+    EXPECT_TRUE(accepts(*tablet.key));
+    EXPECT_EQ(status(), "Disconnected");
+}
+
+TEST_F(Credentials, AKeyWhoseTimeEndsBeforeItsHelloEarnsNoNewOne) {
+    const std::string reason = "Pairing expired. Scan the Mac QR code again.";
+    pairAndLeave(tablet);
+    const auto first = tablet.key.value();
+    main.advance(1h);
+    tablet.visit();
+    tablet.acknowledgeRotation();
+    host->disconnect();
+
+    main.advance(24h - 1s);
+    tablet.key = first;
+    ASSERT_TRUE(tablet.connect());
+    main.shiftWallTime(1s);
+    tablet.sayHello();
+    EXPECT_EQ(timeUntilClosed(tablet), 300ms);
+    EXPECT_THAT(tablet.link->sentMessages(),
+                ElementsAre(PavoControlMessage(PavoAuthReject{reason})));
+    EXPECT_EQ(status(), reason);
+}
+
 TEST_F(Credentials, UsingANewKeyConfirmsItButClaimingToDoesNot) {
     tablet.scanCode();
     tablet.visit();

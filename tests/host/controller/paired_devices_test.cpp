@@ -37,15 +37,18 @@ TEST_F(PairedDevices, RemovalForgetsAllOfATabletAndEndsOnlyItsOwnStream) {
     EXPECT_FALSE(tablet.connect() || other.connect());
 }
 
-TEST_F(PairedDevices, ALinkThatShowedItsKeyJustBeforeTheRemovalIsNotLetIn) {
+TEST_F(PairedDevices, ALinkThatShowedItsKeyJustBeforeTheRemovalIsToldItsPairingHasEnded) {
+    const std::string reason = "Pairing expired. Scan the Mac QR code again.";
     pairAndLeave(tablet);
     setUsbNetwork(true);
     ASSERT_TRUE(tablet.connect(FakeTablet::usbAddress));  // Where any hello would be trusted.
 
     host->removePairedDevice("ada");
     tablet.sayHello();
-    EXPECT_TRUE(tablet.link->isClosed());
-    EXPECT_THAT(tablet.link->sentMessages(), IsEmpty());
+    EXPECT_EQ(timeUntilClosed(tablet), 300ms);
+    EXPECT_THAT(tablet.link->sentMessages(),
+                ElementsAre(PavoControlMessage(PavoAuthReject{reason})));
+    EXPECT_EQ(status(), reason);
     EXPECT_THAT(state().pairedDevices, IsEmpty());
 }
 

@@ -68,10 +68,12 @@ TEST_F(LedgerTest, AKeyIsReplacedAfterAnHourAndWorksForOneMoreDay) {
     const auto second = rotate("a");
     EXPECT_FALSE(ledger.rotateBootstrapAfterFirstRotation("a", {"a"}, now()));
 
+    EXPECT_EQ(ledger.nextAcceptanceChange(now()), now() + 24h);
     clock.advance(24h - 1s);
     EXPECT_THAT(accepted(), ElementsAre(bootstrap(), second, first));
     clock.advance(1s);
     EXPECT_THAT(accepted(), ElementsAre(bootstrap(), second));
+    EXPECT_EQ(ledger.nextAcceptanceChange(now()), std::nullopt);
 }
 
 TEST_F(LedgerTest, UsingAKeyAcknowledgesItAndUsingItAgainDropsTheOldOne) {
@@ -129,6 +131,16 @@ TEST_F(LedgerTest, TheBootstrapSecretIsRenewedAfterThirtyDaysUnlessATabletNeedsI
     EXPECT_FALSE(ledger.rotateBootstrapIfNeeded({"a", "b"}, now(), true));
     ledger.forgetDevice("b");
     EXPECT_TRUE(ledger.rotateBootstrapIfNeeded({"a"}, now(), true));
+}
+
+TEST_F(LedgerTest, ACopyOfARenewedQRKeyIsNotKeptOnceTheTabletHasItsOwn) {
+    pair("a");
+    rotate("a");
+    ASSERT_TRUE(ledger.rotateBootstrapAfterFirstRotation("a", {"a"}, now()));
+    pair("b");
+    const auto own = rotate("b");
+    EXPECT_EQ(ledger.devices["b"], PavoCredentialSlots{ledger.devices["b"].current});
+    EXPECT_EQ(ledger.devices["b"].current.credential, own);
 }
 
 TEST_F(LedgerTest, KeysAreListedInTheOrderInWhichToTryThem) {
