@@ -26,8 +26,9 @@ public:
     virtual void set(std::string_view key, Value value) = 0;
     virtual void remove(std::string_view key) = 0;
 
-    /// Removes all that is stored in a domain, be it the program's own or another.
-    virtual void removeDomain(std::string_view name) = 0;
+    /// Removes all that is stored in a domain, be it the program's own or another. False when what
+    /// it stored could not be removed.
+    virtual bool removeDomain(std::string_view name) = 0;
 };
 
 }  // namespace pavo

@@ -78,9 +78,11 @@ void PavoMacController::redialApproved(const PavoPendingAuth& request) {
     dialHost(address, servicePort, request.deviceName, PavoTransportType::wifi, request.deviceId);
 }
 
+/// Touches only the link that asked: once that has gone, another may be the active one.
 void PavoMacController::rejectPendingAuth() {
     if (!state_->pendingAuth) return;
-    if (isRequesterWaiting()) sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
+    if (!isRequesterWaiting()) return clearPendingAuth();
+    sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
     disconnect(/*userInitiated=*/true);
 }
 

@@ -132,7 +132,7 @@ void PavoMacSettings::setVpnPort(std::string_view text) {
     store_.setString(text, Key::vpnPort);
 }
 
-void PavoMacSettings::reset(std::string_view domainName) {
+bool PavoMacSettings::reset(std::string_view domainName) {
     constexpr std::array keys{Key::legacyTrustedDevices,
                               Key::displayPreset,
                               Key::displayMode,
@@ -144,7 +144,7 @@ void PavoMacSettings::reset(std::string_view domainName) {
                               Key::autoTrustUSB,
                               Key::vpnHost,
                               Key::streamQuality};
-    store_.resetAll(domainName, keys);
+    return store_.resetAll(domainName, keys);
 }
 
 void PavoMacSettings::removeLegacyTrustedDevices() {

@@ -65,8 +65,9 @@ public:
     std::string vpnPort() const;
     void setVpnPort(std::string_view text);
 
-    /// Clears everything for a factory reset, the copy of the device identifier included.
-    void reset(std::string_view domainName = domain);
+    /// Clears everything for a factory reset, the copy of the device identifier included. False
+    /// when the stored preferences could not be removed.
+    bool reset(std::string_view domainName = domain);
 
     void removeLegacyTrustedDevices();
 

@@ -52,7 +52,7 @@ bool PavoMacController::factoryReset() {
     renewPairingToken();
     dialling_.lastTailscalePeerAttempt.clear();
 
-    settings_.reset();
+    const bool isSettingsErased = settings_.reset();
     applyStoredSettings();
     displayManager_.applySettings(state_->currentPreset, /*proMotion=*/false);
     setKeepHeadlessDisplayActive(true);
@@ -78,6 +78,12 @@ bool PavoMacController::factoryReset() {
         return false;
     }
     if (!loadCredentialLedger()) return false;
+    if (!isSettingsErased) {
+        // They would come back at the next start.
+        setStatus("Could not erase the stored settings. Reset again.");
+        logger.error("Factory reset failed: the preferences could not be removed");
+        return false;
+    }
 
     setStatus("App reset to factory defaults");
     logger.notice("Mac app reset to factory settings executed successfully.");

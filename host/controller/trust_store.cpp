@@ -45,8 +45,19 @@ bool PavoTrustStore::untrustDevice(const std::string& deviceId) {
 
 void PavoTrustStore::saveLedger(const PavoCredentialLedger& ledger) {
     const auto storage = storageIn(keychain_);
+    const auto before = keychain_.lookup(ledgerAccount);
     storage.save(ledger, ledgerAccount);
-    storage.save(ledger.bootstrap.credential, transportAccount);
+    try {
+        storage.save(ledger.bootstrap.credential, transportAccount);
+    } catch (const std::runtime_error&) {
+        // Both or neither: the next start would otherwise adopt a ledger that this run gave up.
+        if (before) {
+            keychain_.write(*before, ledgerAccount);
+        } else {
+            keychain_.remove(ledgerAccount);
+        }
+        throw;
+    }
 }
 
 PavoTrustStore::LedgerOutcome PavoTrustStore::loadOrBootstrapLedger(DeviceIdentity& identity,

@@ -81,10 +81,11 @@ std::optional<Bytes> PavoSettingsStore::data(PavoSettingsKey key) const {
     return read<Bytes>(defaults_, key, asData);
 }
 
-void PavoSettingsStore::resetAll(std::string_view domainName,
+bool PavoSettingsStore::resetAll(std::string_view domainName,
                                  std::span<const PavoSettingsKey> keys) {
-    defaults_.removeDomain(domainName);
+    const bool isRemoved = defaults_.removeDomain(domainName);
     for (const auto key : keys) remove(key);
+    return isRemoved;
 }
 
 void PavoSettingsStore::set(Value value, PavoSettingsKey key) {

@@ -44,8 +44,9 @@ public:
 
     void remove(PavoSettingsKey key) { defaults_.remove(rawValue(key)); }
 
-    /// Removes the whole domain, and then `keys` from the program's own.
-    void resetAll(std::string_view domainName, std::span<const PavoSettingsKey> keys);
+    /// Removes the whole domain, and then `keys` from the program's own. False when the domain
+    /// could not be removed.
+    bool resetAll(std::string_view domainName, std::span<const PavoSettingsKey> keys);
 
     Preferences& defaults() const { return defaults_; }
 

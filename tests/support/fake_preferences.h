@@ -22,9 +22,14 @@ struct FakePreferences final : Preferences {
 
     void remove(std::string_view key) override { values.erase(std::string(key)); }
 
-    void removeDomain(std::string_view name) override {
+    bool removeDomain(std::string_view name) override {
+        if (!isDomainRemovable) return false;
         if (name == "com.morvath.pavoline.mac") values.clear();
+        return true;
     }
+
+    /// Makes the domain's file stay where it is.
+    bool isDomainRemovable = true;
 };
 
 }  // namespace pavo::test

@@ -51,14 +51,16 @@ void FilePreferences::remove(std::string_view key) {
     if (state->values.erase(std::string(key)) > 0) save(*state);
 }
 
-void FilePreferences::removeDomain(std::string_view name) {
+bool FilePreferences::removeDomain(std::string_view name) {
     const auto state = state_.lock();
     const auto file = fileOf(name);
     std::error_code error;
     fs::remove(file, error);
     if (error) logger.error("Could not remove the preferences: {}", error.message());
-    if (file != file_) return;
-    *state = {.isFileDamaged = state->isFileDamaged && error, .hasUnsavedChanges = bool(error)};
+    if (file == file_) {
+        *state = {.isFileDamaged = state->isFileDamaged && error, .hasUnsavedChanges = bool(error)};
+    }
+    return !error;
 }
 
 fs::path FilePreferences::fileOf(std::string_view domain) const {

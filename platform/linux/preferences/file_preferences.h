@@ -21,7 +21,7 @@ public:
     std::optional<Value> value(std::string_view key) const override;
     void set(std::string_view key, Value value) override;
     void remove(std::string_view key) override;
-    void removeDomain(std::string_view name) override;
+    bool removeDomain(std::string_view name) override;
 
 private:
     struct State {

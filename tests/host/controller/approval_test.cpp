@@ -85,6 +85,7 @@ TEST_F(Approval, TheRejectionNeverGoesToALinkThatDidNotAsk) {
     other.connect("192.168.1.66");
     host->rejectPendingAuth();
     EXPECT_THAT(other.link->sent(), IsEmpty());
+    EXPECT_FALSE(other.link->isClosed());
     EXPECT_FALSE(state().pendingAuth);
 }
 

@@ -52,6 +52,12 @@ TEST_F(FactoryReset, DropsAWaitingRequestAndResizesAHeadlessDisplay) {
     EXPECT_EQ(virtualDisplay().value().mode.size, (Size{1194, 834}));
 }
 
+TEST_F(FactoryReset, SettingsThatCouldNotBeRemovedFailTheReset) {
+    platform.preferences.isDomainRemovable = false;
+    EXPECT_FALSE(host->factoryReset());
+    EXPECT_EQ(status(), "Could not erase the stored settings. Reset again.");
+}
+
 TEST_F(FactoryReset, SecretsThatCouldNotBeErasedStayInSight) {
     pairAndLeave(tablet);
     platform.secretStore.outage = locked;

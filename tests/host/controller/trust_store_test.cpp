@@ -79,6 +79,26 @@ TEST_F(TrustStoreTest, ALedgerThatCannotBeStoredIsNotUsed) {
     EXPECT_EQ(store.writes, 1);
 }
 
+TEST_F(TrustStoreTest, ALedgerIsKeptOnlyTogetherWithItsTransportKey) {
+    for (const bool isStoredBefore : {false, true}) {
+        FakeSecretStore secrets;
+        secrets.items["device.id"] = "host";
+        PavoKeychain keyring{secrets};
+        PavoTrustStore ledgerStore{keyring, preferences};
+        auto ledger = PavoCredentialLedger::create("host", std::nullopt, now);
+        if (isStoredBefore) secrets.items["mac.ledger"] = json::encode(ledger).value();
+        const auto stored = secrets.items;
+
+        int changes = 0;
+        secrets.onChange = [&] {
+            secrets.writeOutage = ++changes == 2 ? std::optional(Status::locked) : std::nullopt;
+        };
+        ledger.bootstrap.epoch = 1;
+        EXPECT_THROW(ledgerStore.saveLedger(ledger), PavoKeychain::Failure);
+        EXPECT_EQ(secrets.items, stored);
+    }
+}
+
 TEST_F(TrustStoreTest, AKeyringThatCannotBeReadIsNotTakenForAnEmptyOne) {
     const auto ledger = storeLedgerOf("host");
     store.items["mac.trusted"] = R"({"tablet":"token"})";

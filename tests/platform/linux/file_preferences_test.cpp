@@ -51,13 +51,17 @@ TEST_F(FilePreferencesTest, RemovingADomainLeavesTheOthers) {
     preferences.set("key", true);
     FilePreferences("other", folder).set("key", true);
 
-    preferences.removeDomain("other");
+    EXPECT_TRUE(preferences.removeDomain("other"));
     EXPECT_EQ(onFolder("ls -A"), "app.json\n");
     EXPECT_EQ(preferences.value("key"), Value(true));
 
-    preferences.removeDomain("app");
+    EXPECT_TRUE(preferences.removeDomain("app"));
     EXPECT_EQ(onFolder("ls -A"), "");
     EXPECT_EQ(preferences.value("key"), std::nullopt);
+
+    // What cannot be removed is said to be there still.
+    std::filesystem::create_directories(folder / "stuck.json" / "inside");
+    EXPECT_FALSE(preferences.removeDomain("stuck"));
 }
 
 TEST_F(FilePreferencesTest, EachDamagedFileReadsAsEmptyAndIsKept) {
