@@ -49,8 +49,10 @@ void PavoMacController::wireServices() {
     tailscaleMonitor_.onPeersUpdated = [this](const auto& peers) {
         state_.edit().tailscalePeers = peers;
     };
-    tailscaleMonitor_.onSelfUpdated = [this](const auto& address) {
-        if (address) state_.edit().myTailscaleIP = address;
+    // A command that is missing or failed knows nothing, but one that answers without an address
+    // means that the tailnet is down.
+    tailscaleMonitor_.onSelfUpdated = [this](const auto& address, bool isAnswer) {
+        if (address || isAnswer) state_.edit().myTailscaleIP = address;
     };
 }
 

@@ -37,7 +37,7 @@ void PavoTailscaleMonitor::tick() {
 
 void PavoTailscaleMonitor::poll() {
     main_.post(lifetime_.guard([this, status = fetchStatus()] {
-        if (onSelfUpdated) onSelfUpdated(status.selfAddress);
+        if (onSelfUpdated) onSelfUpdated(status.selfAddress, status.isAnswer);
         if (onPeersUpdated) onPeersUpdated(status.peers);
     }));
 }

@@ -34,8 +34,9 @@ public:
     PavoTailscaleMonitor(Programs& programs, Scheduler& main, TailscaleCommand command = {});
     ~PavoTailscaleMonitor();
 
-    /// After each poll both are called, in this order.
-    std::function<void(const std::optional<std::string>& address)> onSelfUpdated;
+    /// After each poll both are called, in this order. Without an answer the command's address is
+    /// unknown, and none is given.
+    std::function<void(const std::optional<std::string>& address, bool isAnswer)> onSelfUpdated;
     std::function<void(const std::vector<PavoTailscalePeer>& peers)> onPeersUpdated;
 
     /// Polls at once, even during a stream, and periodically from then on.

@@ -96,7 +96,7 @@ std::string prettyWord(std::string_view word) {
 
 TailscaleStatus readTailscaleStatus(std::string_view document) {
     const auto decoded = json::decode<TailscaleJSONStatus>(document);
-    TailscaleStatus status;
+    TailscaleStatus status{.isAnswer = decoded.has_value()};
     if (decoded && decoded->selfNode) status.selfAddress = firstIPv4(decoded->selfNode->addresses);
     if (decoded && decoded->peers) status.peers = sortedTablets(*decoded->peers);
     return status;

@@ -11,6 +11,8 @@ namespace pavo {
 
 struct TailscaleStatus {
     std::optional<std::string> selfAddress;
+    /// The command printed a status, so a missing address means that it has none.
+    bool isAnswer = false;
 
     /// Those that run iOS: the ones online first, then by name.
     std::vector<PavoTailscalePeer> peers;

@@ -35,12 +35,17 @@ TEST_F(HostListener, AUsbAddressIsAdvertisedAtOnceAndWithdrawnAtTheThirdReading)
     EXPECT_EQ(timeUntil([&] { return !advertised().contains("usbIP"); }), 6s);
 }
 
-TEST_F(HostListener, AKnownTailscaleAddressOutlastsReportsWithoutOne) {
+TEST_F(HostListener, TheTailscaleAddressOutlastsAFailedCommandButNotOneThatHasNone) {
     setTailnet({{.name = "Ada", .ip = FakeTablet::tailscaleAddress}});
     platform.programs.setOutput("");
     main.advance(4s);
     await([&] { return state().tailscalePeers.empty(); });
     EXPECT_EQ(state().myTailscaleIP, tailscaleAddress);
+
+    platform.programs.setOutput(R"({"BackendState": "Stopped", "Self": {"TailscaleIPs": null}})");
+    main.advance(4s);
+    await([&] { return !state().myTailscaleIP; });
+    EXPECT_FALSE(host->pairingPayload().tailscaleIP);
 }
 
 TEST_F(HostListener, APortThatIsTakenIsTriedUntilItIsFree) {

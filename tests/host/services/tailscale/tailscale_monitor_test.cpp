@@ -29,7 +29,7 @@ struct TailscaleMonitor : testing::Test {
     void start(ProgramLimits limits = {patience, patience, 1 << 20}) {
         monitor.emplace(programs, main,
                         TailscaleCommand{{folder.path() / "missing", program}, limits});
-        monitor->onSelfUpdated = [this](const auto& address) {
+        monitor->onSelfUpdated = [this](const auto& address, bool) {
             results.push_back(address.value_or("none"));
         };
         monitor->onPeersUpdated = [this](const auto& peers) {
