@@ -45,24 +45,6 @@ void printUnlessFlooding(std::string line, Burst& burst) {
     std::fputs(line.c_str(), stderr);
 }
 
-/// Text from the network must not be able to forge a line or drive the terminal.
-std::string escapeControlCharacters(std::string_view text) {
-    std::string escaped;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        const auto next = static_cast<unsigned char>(i + 1 < text.size() ? text[i + 1] : 0);
-        if (byte < 0x20 || byte == 0x7F) {
-            escaped += fmt::format("\\x{:02x}", byte);
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {  // U+0080 to U+009F
-            escaped += fmt::format("\\x{:02x}", next);
-            ++i;
-        } else {
-            escaped += text[i];
-        }
-    }
-    return escaped;
-}
-
 std::string timeOfDay() {
     using namespace std::chrono;
     const auto now = system_clock::now();
@@ -84,8 +66,8 @@ bool Log::showsPrivateValues() {
 }
 
 void Log::write(std::string_view level, fmt::string_view format, fmt::format_args values) const {
-    const auto message =
-        escapeControlCharacters(truncated(fmt::vformat(format, values), maxMessageBytes));
+    // Text from the network must not be able to forge a line, drive the terminal or read otherwise.
+    const auto message = escapedControls(truncated(fmt::vformat(format, values), maxMessageBytes));
     const auto all = outlets().lock();
     const auto line =
         fmt::format("{} {} [{}:{}] {}\n", timeOfDay(), level, subsystem_, category_, message);

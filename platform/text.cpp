@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <fmt/format.h>
 #include <utf8proc.h>
 
 #include "platform/bytes.h"
@@ -47,6 +48,23 @@ bool isValidUtf8(std::string_view text) {
     forEachCodePoint(text,
                      [&](utf8proc_int32_t codePoint, auto) { isValid &= codePoint != notUtf8; });
     return isValid;
+}
+
+std::string escapedControls(std::string_view text) {
+    std::string escaped;
+    forEachCodePoint(text, [&](utf8proc_int32_t codePoint, std::string_view bytes) {
+        const auto category =
+            codePoint == notUtf8 ? UTF8PROC_CATEGORY_CN : utf8proc_category(codePoint);
+        if (category == UTF8PROC_CATEGORY_CC) {
+            escaped += fmt::format("\\x{:02x}", codePoint);
+        } else if (category == UTF8PROC_CATEGORY_CF || category == UTF8PROC_CATEGORY_ZL ||
+                   category == UTF8PROC_CATEGORY_ZP) {
+            escaped += fmt::format("\\u{:04x}", codePoint);
+        } else {
+            escaped += bytes;
+        }
+    });
+    return escaped;
 }
 
 std::string lowercased(std::string_view text) {

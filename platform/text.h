@@ -34,6 +34,10 @@ std::optional<T> parseInteger(std::string_view text) {
     return number;
 }
 
+/// With each control character written out as "\x1b", and each invisible one that formats text, a
+/// bidirectional control among them, as "\u202e". Bytes that are not UTF-8 stay as they are.
+std::string escapedControls(std::string_view text);
+
 /// Leaves out bytes that are not UTF-8.
 std::u32string codePoints(std::string_view text);
 

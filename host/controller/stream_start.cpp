@@ -109,6 +109,8 @@ void PavoMacController::startCapture(DisplayId display) {
     const Rect bounds = platform_.displays.bounds(display);
     logger.notice("Selected SCDisplay: {} ({}x{})", display, bounds.width, bounds.height);
 
+    // Frames of an earlier stream are no part of this one's figures.
+    *counters_.lock() = {};
     try {
         captureEngine_.start(display, videoEncoder_.width(), videoEncoder_.height(), frameRate(),
                              state_->transportType == PavoTransportType::usb);

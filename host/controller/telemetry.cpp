@@ -39,6 +39,8 @@ void PavoMacController::resetTelemetry() {
 }
 
 void PavoMacController::telemetryTick(Seconds elapsed) {
+    const auto connection = activeConnection();
+    if (!connection) return;
     const auto counted = counters_.exchange({});
     const auto perSecond = [&](std::int64_t count) {
         return static_cast<double>(count) / elapsed.count();
@@ -49,7 +51,6 @@ void PavoMacController::telemetryTick(Seconds elapsed) {
                   static_cast<std::int64_t>(perSecond(counted.framesCapturedCount)), fps,
                   static_cast<std::int64_t>(mbps));
 
-    const auto connection = activeConnection();
     const Controller::Sample sample{
         .drops = connection->mediaBudget().takeDroppedVideoCount() +
                  videoEncoder_.takeDroppedFrameCount(),
@@ -77,9 +78,11 @@ void PavoMacController::telemetryTick(Seconds elapsed) {
                                                      lastingCongestionTicks,
         .droppedFrames = sample.drops,
     };
-    connection->send({.type = PavoPacketType::stats,
-                      .flags = PavoPacketFlags::priority,
-                      .payload = stats.encodeForWire()});
+    if (auto payload = stats.encodeForWire(); !payload.empty()) {
+        connection->send({.type = PavoPacketType::stats,
+                          .flags = PavoPacketFlags::priority,
+                          .payload = std::move(payload)});
+    }
 
     telemetry_.lastPingTimestamp = pingClock();
     connection->send({.type = PavoPacketType::ping,

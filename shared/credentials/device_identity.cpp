@@ -82,7 +82,10 @@ std::string DeviceIdentity::create() {
 
 std::string DeviceIdentity::provisional(const PavoKeychain::Failure& cause) {
     if (const auto copy = savedCopy()) return *copy;
-    warnOfFailedWrite(cause);
+    // Nothing was written: the keyring could not even be read.
+    logger.error(
+        "WARNING: Keychain read failed ({}); device identity persists in UserDefaults only",
+        cause.what());
     auto identifier = makeUuid();
     saveCopy(identifier);
     isCopyMadeUp_ = true;

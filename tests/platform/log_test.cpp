@@ -24,9 +24,10 @@ TEST(Log, HidesPrivateValuesUnlessAskedToShowThem) {
 
 TEST(Log, EscapesWhatCouldForgeALineOrDriveTheTerminal) {
     const test::LogRecorder log;
-    logger.notice("{}", "a\nb\x1b[2J\u009b é");
+    logger.notice("{}", "a\nb\x1b[2J\u009b é\u202egnp.exe\u2066\u200b\u2028");
 
-    EXPECT_THAT(log.text(), testing::EndsWith("a\\x0ab\\x1b[2J\\x9b é\n"));
+    EXPECT_THAT(log.text(),
+                testing::EndsWith("a\\x0ab\\x1b[2J\\x9b é\\u202egnp.exe\\u2066\\u200b\\u2028\n"));
 }
 
 TEST(Log, AFloodOfLongLinesLeavesLittleAndHidesNothingElse) {

@@ -41,6 +41,20 @@ TEST_F(Telemetry, EachSecondTellsWhatWasSentInIt) {
     EXPECT_EQ(stats().fps, 0);
 }
 
+TEST_F(Telemetry, AStreamCountsOnlyItsOwnFrames) {
+    tablet.pair();
+    tablet.awaitPicture();
+    host->disconnect();
+
+    platform.compression.stall();
+    tablet.visit();
+    ASSERT_TRUE(state().isConnected);
+    main.advance(1s);
+    platform.compression.resume();
+    EXPECT_EQ(stats().fps, 0);
+    EXPECT_EQ(stats().mbps, 0);
+}
+
 TEST_F(Telemetry, OnlyTheAnswerToTheLatestPingMovesTheSmoothedLatency) {
     tablet.pair();
     main.advance(1030ms);

@@ -75,6 +75,8 @@ TEST_F(DeviceIdentityTest, OneMadeUpForWantOfAKeyringNeverDisplacesTheStoredOne)
     stored() = "stored";
     store.outage = Status::unreachable;
     const auto madeUp = identity.current();
+    EXPECT_TRUE(log.contains("WARNING: Keychain read failed"));
+    EXPECT_FALSE(log.contains("write failed"));
     EXPECT_EQ(identity.current(), madeUp);
     EXPECT_EQ(atNextStart(), madeUp);
 
