@@ -90,6 +90,7 @@ bool PavoMacController::listenWithAcceptedKeys() {
         auto keys = PavoTLS::makeParameters(credentials);
         if (listening_.incomingListener) {
             listening_.incomingListener->setKeys(std::move(keys));
+            logger.notice("Listener keys renewed ({} accepted)", credentials.size());
             return true;
         }
         listening_.incomingListener = platform_.network.listen(

@@ -42,6 +42,25 @@ HostProgram::HostProgram() {
     PavoMacSettings(preferences).setHasCompletedOnboarding(true);
 }
 
+HostProgram::TabletKeys HostProgram::storeRetiredTabletKey(Seconds graceLeft) {
+    const auto secrets = makeSecretServiceStore(patience);
+    const SystemHostName hostName;
+    FilePreferences preferences(PavoMacSettings::domain);
+    PavoKeychain keychain(*secrets);
+    DeviceIdentity identity(keychain, preferences, hostName);
+    PavoTrustStore trustStore(keychain, preferences);
+
+    const WallTime now = Clock().wallTime();
+    auto ledger = trustStore.loadOrBootstrapLedger(identity, now).ledger.value();
+    const auto& base = ledger.bootstrap.credential.identity;
+    auto retired = PavoRotatingCredential::generate(base, 1, now - 2h);
+    retired.expiresAt = now + graceLeft;
+    const auto current = PavoRotatingCredential::generate(base, 2, now);
+    ledger.devices[TabletOptions().deviceId] = {.current = current, .previous = retired};
+    trustStore.saveLedger(ledger);
+    return {current.credential, retired.credential};
+}
+
 void HostProgram::start() {
     process_.emplace(fmt::format("'{}' 2>>{}", PAVOLINE_PROGRAM, logFile().string()));
 }

@@ -15,6 +15,15 @@ public:
     /// Stores that past in the desktop's keyring and preferences. `start` comes next.
     HostProgram();
 
+    struct TabletKeys {
+        PavoTLSCredential current;
+        PavoTLSCredential retired;
+    };
+
+    /// Gives the default test tablet a key of its own and the one that this replaced, whose day of
+    /// grace ends `graceLeft` from now.
+    TabletKeys storeRetiredTabletKey(Seconds graceLeft);
+
     /// Kills the program if it still runs, and starts it.
     void start();
 
