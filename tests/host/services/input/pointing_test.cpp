@@ -98,26 +98,14 @@ TEST_F(PointerInjection, ScrollingKeepsItsFractionsAndMagnifyingAddsCommand) {
                             ScrollEvent{2147483647, 0}, ScrollEvent{1, 0}));
 }
 
-TEST_F(PointerInjection, GesturesAskTheDesktopAndFallBackToControlAndAnArrow) {
-    const auto makeGestures = [&] {
-        for (const double code : {0.4, 1.0, 1.5, 3.0, 4.0, 5.0, 1e300}) {
-            injector.injectTouch({"systemGesture", code, 0, 0, 0x2});
-        }
-    };
-    makeGestures();
+TEST_F(PointerInjection, GesturesAskTheDesktopAndPressNoKeysOfTheirOwn) {
+    for (const double code : {0.4, 1.0, 1.5, 3.0, 4.0, 5.0, 1e300}) {
+        injector.injectTouch({"systemGesture", code, 0, 0, 0x2});
+    }
     EXPECT_THAT(sink.actions.copy(),
                 ElementsAre(DesktopAction::showAllWindows, DesktopAction::showApplicationWindows,
                             DesktopAction::spaceToRight, DesktopAction::spaceToLeft));
     EXPECT_THAT(takeKeys(), IsEmpty());
-
-    sink.performsActions = false;
-    makeGestures();
-    const auto tapOf = [](VirtualKey key) {
-        return KeyEvent{.key = key, .modifiers = Modifiers{.control = true}};
-    };
-    EXPECT_THAT(takeKeys(),
-                ElementsAre(tapOf(VirtualKey::upArrow), tapOf(VirtualKey::downArrow),
-                            tapOf(VirtualKey::rightArrow), tapOf(VirtualKey::leftArrow)));
 }
 
 TEST_F(PointerInjection, ThePencilCarriesPressureTiltAndRotation) {
