@@ -154,6 +154,21 @@ TEST_F(PointerInjection, ADragThatEndsNowhereEndsWhereItWas) {
     EXPECT_THAT(takeMouse(), ElementsAre(is(down, {1512, 100}), is(up, {1512, 100})));
 }
 
+TEST_F(PointerInjection, OnceTheDisplayIsGoneOnlyTheReleaseOfTheHeldButtonPasses) {
+    injector.injectTouch({"began", 0.5, 0.5});
+    takeMouse();
+    displays.unplug(display);
+    for (const auto* phase : {"click", "move", "moved", "rightClick", "began"}) {
+        injector.injectTouch({phase, 0.2, 0.2});
+    }
+    injector.injectTouch({"click", -1, -1});
+    injector.injectTouch({"scroll", 0, 10});
+    injector.injectPencil({"hover", 0.2, 0.2});
+    injector.injectTouch({"ended", 0.2, 0.2});
+    EXPECT_THAT(takeMouse(), ElementsAre(is(up, {2472, 640})));
+    EXPECT_THAT(takeScrolls(), IsEmpty());
+}
+
 TEST_F(PointerInjection, AFloodIsCutOffButForTheReleaseOfTheHeldButton) {
     injector.injectTouch({"began", 0, 0});
     for (int i = 0; i < 500; ++i) injector.injectPencil({"moved", 0.5, 0});
