@@ -32,9 +32,9 @@ public:
     void updateVirtualDisplay(int pixelWidth, int pixelHeight,
                               std::optional<bool> proMotion = std::nullopt);
 
-    /// Without a display, not even the arguments are kept. When the system cannot show the preset,
-    /// the display keeps its size and `lastFailureReason` says why.
-    void applySettings(DisplayPreset preset, bool proMotion);
+    /// Without a display, not even the arguments are kept. False when the system cannot show the
+    /// preset: the display then keeps its size and its settings, and `lastFailureReason` says why.
+    bool applySettings(DisplayPreset preset, bool proMotion);
 
     void destroyVirtualDisplay();
 
@@ -74,7 +74,8 @@ private:
     };
 
     bool isDisplayOn() const;
-    void lockDisplayMode();
+    /// False when no mode of the preset's size could be set.
+    bool lockDisplayMode();
     void arrangeAtPresentWidth(bool force);
     void extendBeside(const DisplayInfo& anchor, const DisplayInfo& display, int width, bool force);
     void makeMainDisplay(const DisplayInfo& display);
