@@ -133,6 +133,12 @@ PavoScreenManager::VirtualDisplayProbe PavoScreenManager::probeVirtualDisplaySup
     return VirtualDisplayProbe::classesMissing;
 }
 
+bool PavoScreenManager::isTakenOver() const {
+    const auto all = displays_.all();
+    const auto display = std::ranges::find(all, displayId(), &DisplayInfo::id);
+    return display != all.end() && display->kind != DisplayKind::virtualDisplay;
+}
+
 bool PavoScreenManager::isDisplayOn() const {
     return !displays_.bounds(displayId()).isEmpty();
 }
@@ -202,6 +208,12 @@ PavoScreenManager::Topology PavoScreenManager::readTopology() const {
 }
 
 void PavoScreenManager::handleDisplayReconfiguration() {
+    // A monitor that has been plugged into the output that the display borrowed takes it back, and
+    // the next display has to find another.
+    if (isTakenOver()) {
+        logger.notice("Virtual display terminated by system");
+        destroyVirtualDisplay();
+    }
     const auto before = std::exchange(topology_, readTopology());
     if (topology_ == before) return;
     if (std::ranges::count(before.on, displayId()) > 0 && !isDisplayOn()) {

@@ -61,7 +61,8 @@ public:
     PavoScreenPosition displayPosition = PavoScreenPosition::right;
 
     /// Called in a later turn after a display has come, gone or become the main one, the virtual
-    /// display included. Moves and changes of mode do not count.
+    /// display included. Moves and changes of mode do not count. A virtual display that the system
+    /// has given to a monitor is gone for good: `displayId` is then `noDisplay`.
     std::function<void()> onDisplayConfigurationChanged;
 
 private:
@@ -74,6 +75,7 @@ private:
     };
 
     bool isDisplayOn() const;
+    bool isTakenOver() const;
     /// False when no mode of the preset's size could be set.
     bool lockDisplayMode();
     void arrangeAtPresentWidth(bool force);

@@ -204,6 +204,20 @@ TEST_F(ScreenManagerTest, NotesADisplayThatWasSwitchedOffAndKeepsItsId) {
     EXPECT_EQ(log.count("Virtual display terminated by system"), 1);
 }
 
+TEST_F(ScreenManagerTest, AMonitorInTheDisplaysOutputEndsItForGood) {
+    displays.unplug();
+    const DisplayId id = *create();
+    ASSERT_TRUE(manager.isHeadless());
+    takeNotifications();
+
+    displays.plugIntoVirtualDisplay();
+    EXPECT_EQ(takeNotifications(), 1);
+    EXPECT_EQ(manager.displayId(), noDisplay);
+    EXPECT_FALSE(manager.isHeadless());
+    EXPECT_EQ(log.count("Virtual display terminated by system"), 1);
+    EXPECT_NE(create(), id);
+}
+
 TEST_F(ScreenManagerTest, TakesItsDisplayAlongAndFallsSilentWhenDestroyed) {
     {
         PavoScreenManager shortLived(displays, main);
