@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "platform/linux/input/x_mouse.h"
 #include "tests/platform/linux/input/input_desktop.h"
 #include "tests/support/shell.h"
 
@@ -68,6 +69,17 @@ TEST_F(XMouseInput, ScrolledPixelsAddUpToABoundedNumberOfWheelSteps) {
                                                  is(4, centre, XCB_MOD_MASK_CONTROL)};
     expected.insert(expected.end(), 25, is(7, centre));
     expected.push_back(is(3, centre));
+    EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
+}
+
+TEST_F(XMouseInput, AScrollBeyondTheBoundCarriesTheRestToTheNext) {
+    injector->injectTouch({"move", 0.5, 0.5});
+    injector->injectTouch({"scroll", 0, 30 * XMouse::pixelsPerWheelStep});
+    injector->injectTouch({"scroll", 0, XMouse::pixelsPerWheelStep});
+    injector->injectTouch({"rightClick", -1, -1});
+
+    std::vector<Matcher<ReceivedInput>> expected(31, is(4, {1000, 600}));
+    expected.push_back(is(3, {1000, 600}));
     EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
 }
 
