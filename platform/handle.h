@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace pavo {
@@ -30,5 +31,13 @@ public:
 private:
     std::function<void()> release_;
 };
+
+/// Holds both, and is empty when both are.
+inline Handle combined(Handle first, Handle second) {
+    if (!first && !second) return {};
+    const auto both =
+        std::make_shared<std::pair<Handle, Handle>>(std::move(first), std::move(second));
+    return Handle([both] { *both = {}; });
+}
 
 }  // namespace pavo

@@ -94,8 +94,9 @@ public:
     /// Gives up the key presses that are still waiting for their turn.
     virtual void cancelTyping() = 0;
 
-    /// False when the desktop has no way to be asked for it.
-    virtual bool perform(DesktopAction action) = 0;
+    /// Asks the desktop in its own way. Where it has none, nothing happens: keys that stand in for
+    /// the action elsewhere would mean something else to the application in front.
+    virtual void perform(DesktopAction action) = 0;
 };
 
 }  // namespace pavo

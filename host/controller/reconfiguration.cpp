@@ -7,16 +7,21 @@ namespace pavo {
 using controller::logger;
 
 void PavoMacController::setDisplayPreset(DisplayPreset preset) {
-    state_.edit().currentPreset = preset;
-    settings_.setDisplayPreset(preset);
-    displayManager_.applySettings(preset, state_->isProMotion);
-
     const auto [width, height] = resolution(preset, tabletPixelSize());
-    setStatus(
-        fmt::format("Resolution changed: {}×{} pt ({})", width, height, describe(preset).title));
+    if (displayManager_.applySettings(preset, state_->isProMotion)) {
+        state_.edit().currentPreset = preset;
+        settings_.setDisplayPreset(preset);
+        setStatus(fmt::format("Resolution changed: {}×{} pt ({})", width, height,
+                              describe(preset).title));
+    } else {
+        // The display stays as it was, and the tablet hears of the preset that stands.
+        setStatus(fmt::format("Could not change the resolution to {}×{} pt ({}): {}", width, height,
+                              describe(preset).title,
+                              displayManager_.lastFailureReason().value_or("unknown error")));
+    }
     logger.notice("{}", asPrivate(state_->statusMessage));
     sendControlMessage(PavoPresetChange{
-        .preset = std::string(rawValue(preset)),
+        .preset = std::string(rawValue(state_->currentPreset)),
         .targetFps = state_->isProMotion ? controller::proMotionFps : controller::standardFps,
     });
 }

@@ -39,7 +39,9 @@ public:
     explicit Display(FakeDisplays& desktop) : desktop_(desktop), state_(*desktop.virtualDisplay) {}
 
     ~Display() override {
-        desktop_.unplug(id());
+        auto all = desktop_.all();
+        const auto* display = find(all, id());
+        if (display && display->kind == DisplayKind::virtualDisplay) desktop_.unplug(id());
         desktop_.virtualDisplay.reset();
     }
 
@@ -141,6 +143,12 @@ void FakeDisplays::setMain(DisplayId display) {
 
 void FakeDisplays::catchUp() {
     if (virtualDisplay) resizeVirtualDisplay(virtualDisplay->mode.size);
+}
+
+void FakeDisplays::plugIntoVirtualDisplay() {
+    change([&](Desktop& displays) {
+        find(displays, virtualDisplay->id)->kind = DisplayKind::external;
+    });
 }
 
 bool FakeDisplays::canShow(const ModeRequest& mode) const {

@@ -37,6 +37,10 @@ public:
     /// Gives the virtual display the size of its mode, after `lags`.
     void catchUp();
 
+    /// Plugs a monitor into the output that the virtual display has borrowed. The monitor keeps
+    /// that display's id and place, and stays when the virtual display goes.
+    void plugIntoVirtualDisplay();
+
     VirtualDisplaySupport support = VirtualDisplaySupport::available;
     bool failsToCreate = false;
     /// The virtual display comes up as a square and keeps its size until `catchUp`.

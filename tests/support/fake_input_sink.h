@@ -20,17 +20,13 @@ public:
 
     void cancelTyping() override { ++typingCancellations; }
 
-    bool perform(DesktopAction action) override {
-        if (performsActions) actions.lock()->push_back(action);
-        return performsActions;
-    }
+    void perform(DesktopAction action) override { actions.lock()->push_back(action); }
 
     Guarded<std::vector<MouseEvent>> mouseEvents;
     Guarded<std::vector<ScrollEvent>> scrollEvents;
     Guarded<std::vector<KeyEvent>> keyEvents;
     Guarded<std::vector<DesktopAction>> actions;
     std::atomic<int> typingCancellations = 0;
-    std::atomic<bool> performsActions = true;
 };
 
 }  // namespace pavo::test

@@ -30,10 +30,14 @@ std::string message(const std::string& type, const std::string& entries) {
     return UsbmuxDaemon::frame(UsbmuxDaemon::propertyList(text("MessageType", type) + entries));
 }
 
+std::string attachedEntries(const UsbmuxDaemon::Device& device) {
+    return text("MessageType", "Attached") + integer("DeviceID", device.id) +
+           "<key>Properties</key><dict>" + text("SerialNumber", device.serialNumber) +
+           integer("ProductID", device.productId) + "</dict>";
+}
+
 std::string attachedMessage(const UsbmuxDaemon::Device& device) {
-    return message("Attached", integer("DeviceID", device.id) + "<key>Properties</key><dict>" +
-                                   text("SerialNumber", device.serialNumber) +
-                                   integer("ProductID", device.productId) + "</dict>");
+    return UsbmuxDaemon::frame(UsbmuxDaemon::propertyList(attachedEntries(device)));
 }
 
 void reply(StreamSocket& client, Result result) {
@@ -100,9 +104,9 @@ void UsbmuxDaemon::attach(const Device& device) {
     for (const auto& listener : state->listeners) listener->write(asBytes(attachedMessage(device)));
 }
 
-void UsbmuxDaemon::detach(std::int64_t deviceId) {
+void UsbmuxDaemon::detach(std::int64_t deviceId, bool isAnnounced) {
     state_.lock()->devices.erase(deviceId);
-    broadcast(message("Detached", integer("DeviceID", deviceId)));
+    if (isAnnounced) broadcast(message("Detached", integer("DeviceID", deviceId)));
 
     const auto state = state_.lock();
     while (const auto tunnel = state->tunnels.extract(deviceId)) {
@@ -147,6 +151,7 @@ void UsbmuxDaemon::serve(const Socket& client) {
     state_.lock()->requests.push_back(request);
 
     if (request.find("<string>Listen</string>") != std::string::npos) serveListener(client);
+    if (request.find("<string>ListDevices</string>") != std::string::npos) serveList(client);
     if (request.find("<string>Connect</string>") != std::string::npos) {
         const std::uint16_t port = ntohs(integerIn(request, "PortNumber"));
         serveTunnel(client, integerIn(request, "DeviceID"), port);
@@ -164,6 +169,15 @@ void UsbmuxDaemon::serveListener(const Socket& client) {
     }
     readUpTo(*client, 1);
     state_.lock()->listeners.remove(client);
+}
+
+void UsbmuxDaemon::serveList(const Socket& client) {
+    std::string entries;
+    for (const auto& [id, device] : state_.lock()->devices) {
+        entries += "<dict>" + attachedEntries(device) + "</dict>";
+    }
+    client->write(
+        asBytes(frame(propertyList("<key>DeviceList</key><array>" + entries + "</array>"))));
 }
 
 void UsbmuxDaemon::serveTunnel(const Socket& client, std::int64_t deviceId, std::uint16_t port) {

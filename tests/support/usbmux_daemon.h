@@ -43,8 +43,9 @@ public:
     /// Told to those who listen now, and to those who start later.
     void attach(const Device& device);
 
-    /// Also cuts the device's tunnels.
-    void detach(std::int64_t deviceId);
+    /// Also cuts the device's tunnels. Without `isAnnounced`, those who listen are not told, as
+    /// when the message is lost.
+    void detach(std::int64_t deviceId, bool isAnnounced = true);
 
     /// Sends these very bytes to those who listen now.
     void broadcast(const std::string& bytes);
@@ -69,6 +70,7 @@ private:
     void acceptClients();
     void serve(const Socket& client);
     void serveListener(const Socket& client);
+    void serveList(const Socket& client);
     void serveTunnel(const Socket& client, std::int64_t deviceId, std::uint16_t port);
 
     std::filesystem::path socketPath_;

@@ -19,9 +19,9 @@ void FramePacer::requestTurn() {
 }
 
 Handle FramePacer::beginFrame() {
-    // A frame that is late by up to one interval does not delay the ones after it. Otherwise every
-    // bit of jitter, in the drawing or in the encoder, would be lost from the frame rate.
-    nextTurn_ = std::max(nextTurn_ + interval_, scheduler_.now());
+    // The rate is a least interval between two frames, and not an average: after a still screen,
+    // the first two frames of a motion would otherwise go out back to back.
+    nextTurn_ = scheduler_.now() + interval_;
     isFrameOut_ = true;
     return Handle(
         lifetime_.guard([this] { scheduler_.post(lifetime_.guard([this] { endFrame(); })); }));

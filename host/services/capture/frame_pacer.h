@@ -9,7 +9,8 @@
 namespace pavo {
 
 /// Decides when a frame is captured: as soon as one is wanted, the previous one has been let go of,
-/// and the frame rate allows. Lives on its scheduler.
+/// and one interval of the frame rate has passed since the previous one began. Lives on its
+/// scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.

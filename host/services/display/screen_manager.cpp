@@ -80,17 +80,22 @@ void PavoScreenManager::updateVirtualDisplay(int pixelWidth, int pixelHeight,
     applySettings(currentPreset_, wantsProMotion);
 }
 
-void PavoScreenManager::applySettings(DisplayPreset preset, bool proMotion) {
-    if (!virtualDisplay_) return;
-    currentPreset_ = preset;
-    isProMotion_ = proMotion;
+bool PavoScreenManager::applySettings(DisplayPreset preset, bool proMotion) {
+    if (!virtualDisplay_) return true;
+    const auto before =
+        std::pair(std::exchange(currentPreset_, preset), std::exchange(isProMotion_, proMotion));
 
     if (!virtualDisplay_->offerModes(makeDisplayModes(tabletPixels_, preset, proMotion))) {
         logger.notice("Warning: applySettings returned false");
     }
-    lockDisplayMode();
+    const bool isShown = lockDisplayMode();
+    if (!isShown) {
+        std::tie(currentPreset_, isProMotion_) = before;
+        virtualDisplay_->offerModes(makeDisplayModes(tabletPixels_, currentPreset_, isProMotion_));
+    }
     arrangeAtPresentWidth(false);
     settling_ = settle();
+    return isShown;
 }
 
 void PavoScreenManager::destroyVirtualDisplay() {
@@ -128,24 +133,33 @@ PavoScreenManager::VirtualDisplayProbe PavoScreenManager::probeVirtualDisplaySup
     return VirtualDisplayProbe::classesMissing;
 }
 
+bool PavoScreenManager::isTakenOver() const {
+    const auto all = displays_.all();
+    const auto display = std::ranges::find(all, displayId(), &DisplayInfo::id);
+    return display != all.end() && display->kind != DisplayKind::virtualDisplay;
+}
+
 bool PavoScreenManager::isDisplayOn() const {
     return !displays_.bounds(displayId()).isEmpty();
 }
 
-void PavoScreenManager::lockDisplayMode() {
+bool PavoScreenManager::lockDisplayMode() {
     const ModeRequest wanted{resolution(currentPreset_, tabletPixels_),
                              static_cast<double>(refreshRate(isProMotion_))};
     const bool hiDPI = describe(currentPreset_).isHiDPI;
 
+    std::string failure = "the display has no mode of that size";
     for (const auto& mode : rankDisplayModes(virtualDisplay_->modes(), wanted, hiDPI)) {
         const auto result = resultOf([&] { virtualDisplay_->setMode(mode); });
         logger.notice(
             "Display {} locked to mode: {}x{} pt ({}x{} px) @ {}Hz [HiDPI: {}], result: {}",
             displayId(), mode.size.width, mode.size.height, mode.pixelSize.width,
             mode.pixelSize.height, mode.refreshRate, mode.isHiDPI(), result);
-        if (result == success) return;
-        lastFailureReason_ = result;
+        if (result == success) return true;
+        failure = result;
     }
+    lastFailureReason_ = failure;
+    return false;
 }
 
 /// That is the preset's width, unless the system has refused the preset.
@@ -194,6 +208,12 @@ PavoScreenManager::Topology PavoScreenManager::readTopology() const {
 }
 
 void PavoScreenManager::handleDisplayReconfiguration() {
+    // A monitor that has been plugged into the output that the display borrowed takes it back, and
+    // the next display has to find another.
+    if (isTakenOver()) {
+        logger.notice("Virtual display terminated by system");
+        destroyVirtualDisplay();
+    }
     const auto before = std::exchange(topology_, readTopology());
     if (topology_ == before) return;
     if (std::ranges::count(before.on, displayId()) > 0 && !isDisplayOn()) {

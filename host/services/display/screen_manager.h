@@ -32,9 +32,9 @@ public:
     void updateVirtualDisplay(int pixelWidth, int pixelHeight,
                               std::optional<bool> proMotion = std::nullopt);
 
-    /// Without a display, not even the arguments are kept. When the system cannot show the preset,
-    /// the display keeps its size and `lastFailureReason` says why.
-    void applySettings(DisplayPreset preset, bool proMotion);
+    /// Without a display, not even the arguments are kept. False when the system cannot show the
+    /// preset: the display then keeps its size and its settings, and `lastFailureReason` says why.
+    bool applySettings(DisplayPreset preset, bool proMotion);
 
     void destroyVirtualDisplay();
 
@@ -61,7 +61,8 @@ public:
     PavoScreenPosition displayPosition = PavoScreenPosition::right;
 
     /// Called in a later turn after a display has come, gone or become the main one, the virtual
-    /// display included. Moves and changes of mode do not count.
+    /// display included. Moves and changes of mode do not count. A virtual display that the system
+    /// has given to a monitor is gone for good: `displayId` is then `noDisplay`.
     std::function<void()> onDisplayConfigurationChanged;
 
 private:
@@ -74,7 +75,9 @@ private:
     };
 
     bool isDisplayOn() const;
-    void lockDisplayMode();
+    bool isTakenOver() const;
+    /// False when no mode of the preset's size could be set.
+    bool lockDisplayMode();
     void arrangeAtPresentWidth(bool force);
     void extendBeside(const DisplayInfo& anchor, const DisplayInfo& display, int width, bool force);
     void makeMainDisplay(const DisplayInfo& display);

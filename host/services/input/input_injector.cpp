@@ -83,7 +83,7 @@ void PavoInputInjector::injectPointing(const Event& event) {
 
     const bool isRelease = endsDrag(event.phase) && state->mouse.isButtonDown();
     const bool isAllowed = allowTouchEvent(*state) || isRelease;
-    if (isAllowed && isFinite(event)) {
+    if (isAllowed && isFinite(event) && state->mouse.hasDisplay()) {
         state->mouse.apply(event);
     } else if (isRelease) {
         state->mouse.releaseButton();

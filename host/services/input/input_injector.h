@@ -14,7 +14,8 @@ namespace pavo {
 
 /// Turns the tablet's touches, pencil strokes and keys into input on one display. It posts nothing
 /// without the accessibility permission, cuts floods off, and drops an event with a number that is
-/// not finite; but the release of a button or key that it holds down always passes. Thread-safe.
+/// not finite and a touch once its display is gone; but the release of a button or key that it
+/// holds down always passes. Thread-safe.
 class PavoInputInjector {
 public:
     static constexpr int maxTouchEventsPerSecond = 480;

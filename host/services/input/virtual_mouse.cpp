@@ -19,15 +19,13 @@ constexpr double trackpadGain = 1.4;
 struct SystemGesture {
     double code;
     DesktopAction action;
-    /// Tapped with Control when the desktop cannot be asked.
-    VirtualKey fallbackKey;
 };
 
 constexpr auto systemGestures = std::to_array<SystemGesture>({
-    {1, DesktopAction::showAllWindows, VirtualKey::upArrow},
-    {2, DesktopAction::showApplicationWindows, VirtualKey::downArrow},
-    {3, DesktopAction::spaceToRight, VirtualKey::rightArrow},
-    {4, DesktopAction::spaceToLeft, VirtualKey::leftArrow},
+    {1, DesktopAction::showAllWindows},
+    {2, DesktopAction::showApplicationWindows},
+    {3, DesktopAction::spaceToRight},
+    {4, DesktopAction::spaceToLeft},
 });
 
 double clampedToUnit(double value) {
@@ -155,8 +153,7 @@ void VirtualMouse::postScroll(double dx, double dy, std::optional<Modifiers> mod
 
 void VirtualMouse::postSystemGesture(double code) {
     const auto gesture = std::ranges::find(systemGestures, code, &SystemGesture::code);
-    if (gesture == systemGestures.end() || sink_.perform(gesture->action)) return;
-    sink_.post({{KeyEvent{.key = gesture->fallbackKey, .modifiers = Modifiers{.control = true}}}});
+    if (gesture != systemGestures.end()) sink_.perform(gesture->action);
 }
 
 void VirtualMouse::post(Action action, MouseEvent event) {

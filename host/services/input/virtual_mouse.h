@@ -27,6 +27,9 @@ public:
 
     bool isButtonDown() const { return isButtonDown_; }
 
+    /// False once the display is gone, whose touches would land in some corner of another.
+    bool hasDisplay() const { return !displays_.bounds(display_).isEmpty(); }
+
     /// Ends a drag where it is.
     void releaseButton();
 

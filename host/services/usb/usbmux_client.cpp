@@ -1,5 +1,6 @@
 #include "host/services/usb/usbmux_client.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "shared/discovery/discovered_device.h"
@@ -54,20 +55,34 @@ std::unique_ptr<StreamSocket> PavoUsbmuxClient::connect(std::int64_t deviceId, s
 
 void PavoUsbmuxClient::queueSession() {
     queue_.post([this, stop = monitoring_.get_token()] {
-        const auto retryDelay = runSession(stop);
-        postUnlessStopped(stop, [this, retryDelay] { sessionDidEnd(retryDelay); });
+        const auto end = runSession(stop);
+        postUnlessStopped(stop, [this, end] { sessionDidEnd(end); });
     });
 }
 
-Duration PavoUsbmuxClient::runSession(const std::stop_token& stop) {
-    const auto daemon = sockets_.connectToUnixSocket(socketPath_);
-    if (!daemon) return delayWithoutDaemon;
+PavoUsbmuxClient::SessionEnd PavoUsbmuxClient::runSession(const std::stop_token& stop) {
+    {
+        const auto daemon = sockets_.connectToUnixSocket(socketPath_);
+        if (!daemon) return {delayWithoutDaemon};
+        const std::stop_callback interruption(stop, [&] { daemon->shutDown(); });
+        if (sendUsbmuxListen(*daemon)) {
+            while (const auto message = readUsbmuxMessage(*daemon)) handleMessage(*message, stop);
+        }
+    }
+    // A frame that we could not read ends the session too, while the daemon runs on.
+    return {delayAfterSession, listDevices(stop)};
+}
+
+std::optional<PavoUsbmuxClient::Listing> PavoUsbmuxClient::listDevices(
+    const std::stop_token& stop) const {
+    const auto daemon = stop.stop_requested() ? nullptr : sockets_.connectToUnixSocket(socketPath_);
+    if (!daemon) return std::nullopt;
     const std::stop_callback interruption(stop, [&] { daemon->shutDown(); });
 
-    if (sendUsbmuxListen(*daemon)) {
-        while (const auto message = readUsbmuxMessage(*daemon)) handleMessage(*message, stop);
-    }
-    return delayAfterSession;
+    daemon->setTimeLimit(connectTimeLimit);
+    if (!sendUsbmuxListDevices(*daemon)) return std::nullopt;
+    const auto reply = readUsbmuxMessage(*daemon);
+    return reply ? reply->deviceList : std::nullopt;
 }
 
 void PavoUsbmuxClient::handleMessage(const UsbmuxMessage& message, const std::stop_token& stop) {
@@ -99,20 +114,29 @@ void PavoUsbmuxClient::postUnlessStopped(const std::stop_token& stop, Scheduler:
 }
 
 void PavoUsbmuxClient::reportAttached(const PavoUsbDevice& device) {
-    attachedIds_.insert(device.deviceId);
+    // Each session begins with the devices that are there already.
+    const auto known = attached_.find(device.deviceId);
+    if (known != attached_.end() && known->second == device.udid) return;
+    attached_[device.deviceId] = device.udid;
     if (delegate != nullptr) delegate->usbmuxClientDidAttach(device);
 }
 
 void PavoUsbmuxClient::reportDetached(std::int64_t deviceId) {
-    attachedIds_.erase(deviceId);
+    attached_.erase(deviceId);
     if (delegate != nullptr) delegate->usbmuxClientDidDetach(std::to_string(deviceId));
 }
 
-void PavoUsbmuxClient::sessionDidEnd(Duration retryDelay) {
-    retry_ = main_.after(retryDelay, [this] { queueSession(); });
+void PavoUsbmuxClient::sessionDidEnd(const SessionEnd& end) {
+    retry_ = main_.after(end.retryDelay, [this] { queueSession(); });
 
-    // The next daemon numbers its devices afresh, and never mentions those that left meanwhile.
-    while (!attachedIds_.empty()) reportDetached(*attachedIds_.begin());
+    // The next daemon numbers its devices afresh, and never mentions those that left meanwhile;
+    // nor does this one, for the time between two sessions.
+    const auto isListed = [&](const auto& device) {
+        return end.devices && std::ranges::count(*end.devices, device) > 0;
+    };
+    for (const auto& device : Listing(attached_)) {
+        if (!isListed(device)) reportDetached(device.first);
+    }
 }
 
 }  // namespace pavo

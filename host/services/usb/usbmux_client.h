@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <stop_token>
 #include <string>
 
@@ -39,6 +39,7 @@ public:
 
     /// Reports tablets, and other devices on which the app answers, as they come and go. Keeps
     /// trying while the daemon is away; the devices of a daemon that is lost count as detached.
+    /// When only the daemon's messages go wrong, the devices that it still lists stay attached.
     void startMonitoring();
     void stopMonitoring();
 
@@ -48,11 +49,19 @@ public:
                                           const std::stop_token& stop = {}) const;
 
 private:
+    using Listing = std::map<std::int64_t, std::string>;
+
+    struct SessionEnd {
+        Duration retryDelay;
+        /// The devices that the daemon has as the session ends; nothing when it is gone.
+        std::optional<Listing> devices;
+    };
+
     void queueSession();
 
-    /// Follows the daemon for as long as it is there, and tells how long to wait before the next
-    /// try.
-    Duration runSession(const std::stop_token& stop);
+    /// Follows the daemon for as long as it is there.
+    SessionEnd runSession(const std::stop_token& stop);
+    std::optional<Listing> listDevices(const std::stop_token& stop) const;
     void handleMessage(const UsbmuxMessage& message, const std::stop_token& stop);
     std::optional<PavoUsbDevice> identify(std::int64_t deviceId, const UsbmuxProperties& properties,
                                           const std::stop_token& stop) const;
@@ -60,13 +69,14 @@ private:
 
     void reportAttached(const PavoUsbDevice& device);
     void reportDetached(std::int64_t deviceId);
-    void sessionDidEnd(Duration retryDelay);
+    void sessionDidEnd(const SessionEnd& end);
 
     StreamSockets& sockets_;
     Scheduler& main_;
     const std::filesystem::path socketPath_;
     std::stop_source monitoring_{std::nostopstate};
-    std::set<std::int64_t> attachedIds_;
+    /// The serial number of each device that has been reported, by its id.
+    Listing attached_;
     Handle retry_;
     SerialQueue queue_{"app.pavoline.usbmux"};
 };

@@ -90,10 +90,29 @@ std::optional<UsbmuxProperties> propertiesOf(plist_t message) {
                             .deviceClass = textMember(properties, "DeviceClass")};
 }
 
+/// Each entry is an attachment message of its own; those without a serial number are left out.
+std::optional<std::map<std::int64_t, std::string>> deviceListOf(plist_t message) {
+    const plist_t list = member(message, "DeviceList", PLIST_ARRAY);
+    if (list == nullptr) return std::nullopt;
+    std::map<std::int64_t, std::string> devices;
+    for (std::uint32_t i = 0; i < plist_array_get_size(list); ++i) {
+        const plist_t entry = plist_array_get_item(list, i);
+        if (plist_get_node_type(entry) != PLIST_DICT) continue;
+        const auto id = integerMember(entry, "DeviceID");
+        const auto properties = propertiesOf(entry);
+        if (id && properties) devices[*id] = properties->serialNumber;
+    }
+    return devices;
+}
+
 }  // namespace
 
 bool sendUsbmuxListen(StreamSocket& daemon) {
     return sendMessage(daemon, makeRequest("Listen"));
+}
+
+bool sendUsbmuxListDevices(StreamSocket& daemon) {
+    return sendMessage(daemon, makeRequest("ListDevices"));
 }
 
 bool sendUsbmuxConnect(StreamSocket& daemon, std::int64_t deviceId, std::uint16_t port) {
@@ -110,7 +129,8 @@ std::optional<UsbmuxMessage> readUsbmuxMessage(StreamSocket& daemon) {
     return UsbmuxMessage{.type = textMember(message.get(), "MessageType"),
                          .deviceId = integerMember(message.get(), "DeviceID"),
                          .number = integerMember(message.get(), "Number"),
-                         .properties = propertiesOf(message.get())};
+                         .properties = propertiesOf(message.get()),
+                         .deviceList = deviceListOf(message.get())};
 }
 
 }  // namespace pavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -24,10 +25,14 @@ struct UsbmuxMessage {
 
     /// Absent too when they lack the serial number.
     std::optional<UsbmuxProperties> properties;
+
+    /// The answer to a request for the list: the serial number of each device, by its id.
+    std::optional<std::map<std::int64_t, std::string>> deviceList;
 };
 
-// Both tell whether the whole request went out.
+// All tell whether the whole request went out.
 bool sendUsbmuxListen(StreamSocket& daemon);
+bool sendUsbmuxListDevices(StreamSocket& daemon);
 bool sendUsbmuxConnect(StreamSocket& daemon, std::int64_t deviceId, std::uint16_t port);
 
 /// Reads one frame and not a byte more. After a failure the connection is of no further use.

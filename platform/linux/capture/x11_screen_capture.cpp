@@ -1,5 +1,6 @@
 #include "platform/linux/capture/x11_screen_capture.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/linux/capture/damage_watch.h"
@@ -44,7 +45,9 @@ private:
     /// Less an odd row or column, which 4:2:0 has no place for.
     XArea displayArea() const {
         const auto area = displays_.area(settings_.display);
-        if (!area) throw std::runtime_error("the display is gone");
+        if (!area || isVirtual(settings_.display) != wasVirtual_) {
+            throw std::runtime_error("the display is gone");
+        }
         return {area->x, area->y, area->width & ~1, area->height & ~1};
     }
 
@@ -70,8 +73,16 @@ private:
         return picture;
     }
 
+    /// A monitor plugged in where a virtual display was has taken its place, and its id.
+    bool isVirtual(DisplayId display) const {
+        const auto all = displays_.all();
+        const auto found = std::ranges::find(all, display, &DisplayInfo::id);
+        return found != all.end() && found->kind == DisplayKind::virtualDisplay;
+    }
+
     const X11Displays& displays_;
     const ScreenSourceSettings settings_;
+    const bool wasVirtual_ = isVirtual(settings_.display);
     const XConnection x_;
     std::optional<ScreenGrabber> grabber_;
     std::optional<PicturePool> fullSizePictures_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/linux/input/overview_shortcuts.h"
 #include "platform/linux/input/workspaces.h"
 #include "platform/linux/input/x_keyboard.h"
 #include "platform/linux/input/x_mouse.h"
@@ -35,16 +36,23 @@ void releaseLeftovers(const XConnection& x) {
 
 struct X11InputSink::Devices {
     Devices(const XConnection& x, const X11Displays& displays, Scheduler& queue, const Clock& clock)
-        : keymap(x),
+        : x(x),
+          keymap(x),
           modifiers(x, keymap),
           keyboard(x, keymap, modifiers, queue, clock),
           mouse(x, displays, clock) {}
+
+    void press(const DesktopShortcut& shortcut) {
+        const Handle none = modifiers.impose({});
+        pavo::press(x, keymap, shortcut);
+    }
 
     void point(const auto& event) {
         const Handle imposed = modifiers.impose(modifiers.resolve(event.modifiers));
         mouse.perform(event);
     }
 
+    const XConnection& x;
     XKeymap keymap;
     ModifierKeys modifiers;
     XKeyboard keyboard;
@@ -88,14 +96,16 @@ void X11InputSink::cancelTyping() {
     enqueue(0, false, [](Devices& devices) { devices.keyboard.cancelTyping(); });
 }
 
-bool X11InputSink::perform(DesktopAction action) {
+void X11InputSink::perform(DesktopAction action) {
     switch (action) {
-        case DesktopAction::spaceToRight: return moveAlongWorkspaces(x_, 1);
-        case DesktopAction::spaceToLeft: return moveAlongWorkspaces(x_, -1);
+        case DesktopAction::spaceToRight: moveAlongWorkspaces(x_, 1); return;
+        case DesktopAction::spaceToLeft: moveAlongWorkspaces(x_, -1); return;
         case DesktopAction::showAllWindows:
         case DesktopAction::showApplicationWindows: break;
     }
-    return false;
+    if (const auto shortcut = overviewShortcut(x_, action)) {
+        enqueue(1, true, [shortcut = *shortcut](Devices& devices) { devices.press(shortcut); });
+    }
 }
 
 void X11InputSink::enqueue(std::size_t eventCount, bool mayDrop,

@@ -26,7 +26,7 @@ public:
     void post(const ScrollEvent& event) override;
     void post(std::span<const KeyEvent> events) override;
     void cancelTyping() override;
-    bool perform(DesktopAction action) override;
+    void perform(DesktopAction action) override;
 
 private:
     struct Devices;

@@ -15,6 +15,8 @@ constexpr int strokesPerSlice = 16;
 constexpr auto sliceInterval = 10ms;
 /// More than the largest keyboard packet can hold.
 constexpr std::size_t maxBacklog = 100'000;
+/// A flood of typing would otherwise fill the log, with a line for every packet.
+constexpr auto overflowWarningInterval = 5s;
 
 }  // namespace
 
@@ -24,7 +26,12 @@ XKeyboard::~XKeyboard() {
 
 void XKeyboard::type(std::span<const Keystroke> strokes) {
     const bool hasRoom = backlog_.size() + strokes.size() <= maxBacklog;
-    if (!hasRoom) logger.error("Too much text is waiting to be typed; dropping keys");
+    const Instant now = clock_.now();
+    if (!hasRoom &&
+        (!lastOverflowWarning_ || now - *lastOverflowWarning_ >= overflowWarningInterval)) {
+        lastOverflowWarning_ = now;
+        logger.error("Too much text is waiting to be typed; dropping keys");
+    }
     for (const Keystroke& stroke : strokes) {
         if (hasRoom || stroke.isRelease()) backlog_.push_back(stroke);
     }

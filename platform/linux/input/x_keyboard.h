@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "platform/linux/input/borrowed_keys.h"
@@ -21,6 +22,7 @@ public:
           keymap_(keymap),
           modifiers_(modifiers),
           queue_(queue),
+          clock_(clock),
           borrowed_(x, keymap, queue, clock) {}
     ~XKeyboard();
 
@@ -40,7 +42,9 @@ private:
     XKeymap& keymap_;
     ModifierKeys& modifiers_;
     Scheduler& queue_;
+    const Clock& clock_;
     BorrowedKeys borrowed_;
+    std::optional<Instant> lastOverflowWarning_;
     std::map<VirtualKey, xcb_keycode_t> heldKeys_;
     std::deque<Keystroke> backlog_;
     Handle nextSlice_;

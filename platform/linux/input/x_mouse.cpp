@@ -97,13 +97,14 @@ void XMouse::awaitRelease(xcb_button_t button) const {
 
 void XMouse::turnWheel(std::int32_t pixels, std::int64_t& residue, xcb_button_t positive,
                        xcb_button_t negative) const {
+    // What one event cannot turn is carried to the next, but not so much that a wild amount would
+    // keep the wheel turning for ever.
+    constexpr std::int64_t maxSteps = maxWheelStepsPerEvent;
+    constexpr std::int64_t maxCarried = maxSteps * pixelsPerWheelStep;
     residue += pixels;
-    const std::int64_t steps = residue / pixelsPerWheelStep;
-    residue %= pixelsPerWheelStep;
-    for (auto left = std::min<std::int64_t>(std::abs(steps), maxWheelStepsPerEvent); left > 0;
-         --left) {
-        click(steps > 0 ? positive : negative);
-    }
+    const std::int64_t steps = std::clamp(residue / pixelsPerWheelStep, -maxSteps, maxSteps);
+    residue = std::clamp(residue - steps * pixelsPerWheelStep, -maxCarried, maxCarried);
+    for (auto left = std::abs(steps); left > 0; --left) click(steps > 0 ? positive : negative);
 }
 
 void XMouse::click(xcb_button_t button) const {

@@ -45,24 +45,31 @@ std::string autostartEntry(const std::string& program) {
 }
 
 std::string systemdUnit(const LaunchAgent& agent) {
-    // The colon before the command turns the expansion of variables off.
+    // The colon before the command turns the expansion of variables off. The service manager
+    // reaches its login target before the desktop has told it of the display, if it ever does;
+    // until then the program cannot start, and one that restarts after a crash tries again for a
+    // few minutes.
     const Escapes escapes{
         {'"', R"(\")"}, {'\\', R"(\\)"}, {'%', "%%"}, {'\n', R"(\n)"}, {'\r', R"(\r)"}};
     return fmt::format(
         "[Unit]\n"
         "Description=Pavoline\n"
-        "PartOf={target}\n"
-        "After={target}\n"
+        "PartOf={session}\n"
+        "After={session}\n"
+        "StartLimitIntervalSec=180\n"
+        "StartLimitBurst=30\n"
         "\n"
         "[Service]\n"
         "ExecStart=:{command}\n"
         "Restart={restart}\n"
+        "RestartSec=5\n"
         "Slice={slice}\n"
         "\n"
         "[Install]\n"
-        "WantedBy={target}\n",
-        fmt::arg("target", sessionTarget), fmt::arg("command", commandLine(agent.program, escapes)),
-        fmt::arg("restart", agent.restartsAfterCrash ? "on-abort" : "no"),
+        "WantedBy={login}\n",
+        fmt::arg("session", sessionTarget), fmt::arg("login", loginTarget),
+        fmt::arg("command", commandLine(agent.program, escapes)),
+        fmt::arg("restart", agent.restartsAfterCrash ? "on-failure" : "no"),
         fmt::arg("slice", agent.isInteractive ? "app.slice" : "background.slice"));
 }
 

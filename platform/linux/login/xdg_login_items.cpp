@@ -51,9 +51,10 @@ std::string XdgLoginItems::agentPath(const std::string& label) const {
     return configFolder_ / "systemd/user" / (label + ".service");
 }
 
+/// The service manager starts the unit at login, and knows it by that link.
 bool XdgLoginItems::isAgentEnabled(const std::string& label) const {
     std::error_code unreadable;
-    return fs::exists(enablingLink(label), unreadable);
+    return fs::equivalent(enablingLink(label), agentPath(label), unreadable);
 }
 
 void XdgLoginItems::installAgent(const LaunchAgent& agent) {
@@ -62,6 +63,7 @@ void XdgLoginItems::installAgent(const LaunchAgent& agent) {
     replaceFile(unit, systemdUnit(agent));
 
     removeIfThere(link);
+    removeIfThere(sessionLink(agent.label));
     if (agent.runsAtLogin) {
         fs::create_directories(link.parent_path());
         fs::create_symlink(".." / unit.filename(), link);
@@ -70,6 +72,7 @@ void XdgLoginItems::installAgent(const LaunchAgent& agent) {
 
 bool XdgLoginItems::removeAgent(const std::string& label) {
     removeIfThere(enablingLink(label));
+    removeIfThere(sessionLink(label));
     return removeIfThere(agentPath(label));
 }
 
@@ -79,8 +82,17 @@ fs::path XdgLoginItems::itemPath() const {
 
 /// What `systemctl --user enable` would make.
 fs::path XdgLoginItems::enablingLink(const std::string& label) const {
+    return wantsLink(label, loginTarget);
+}
+
+/// Where earlier versions enabled the unit, which many X11 sessions never started.
+fs::path XdgLoginItems::sessionLink(const std::string& label) const {
+    return wantsLink(label, sessionTarget);
+}
+
+fs::path XdgLoginItems::wantsLink(const std::string& label, std::string_view target) const {
     const fs::path unit = agentPath(label);
-    return unit.parent_path() / (std::string(sessionTarget) + ".wants") / unit.filename();
+    return unit.parent_path() / (std::string(target) + ".wants") / unit.filename();
 }
 
 }  // namespace pavo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string_view>
 
 #include "platform/login_items.h"
 
@@ -29,6 +30,8 @@ public:
 private:
     std::filesystem::path itemPath() const;
     std::filesystem::path enablingLink(const std::string& label) const;
+    std::filesystem::path sessionLink(const std::string& label) const;
+    std::filesystem::path wantsLink(const std::string& label, std::string_view target) const;
 
     const std::filesystem::path program_;
     const std::filesystem::path configFolder_;

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/power/desktop_power_manager.h"
+
 namespace pavo {
 
 LinuxPower::LinuxPower()
@@ -14,7 +16,11 @@ LinuxPower::LinuxPower()
 Handle LinuxPower::hold(PowerHold hold, const std::string& reason) {
     switch (hold) {
         case PowerHold::displayAwake: return screenSaver_.suspend(reason);
-        case PowerHold::systemAwake: return logind_.inhibit("idle", "block", reason);
+        // logind suspends an idle machine only if told to; desktops such as KDE Plasma and Xfce do
+        // it themselves. GNOME's idle suspend waits for the screen saver's inhibition.
+        case PowerHold::systemAwake:
+            return combined(logind_.inhibit("idle", "block", reason),
+                            inhibitDesktopSuspend(reason));
         // Sleep then waits, for a few seconds at most, until the work has been wound down.
         case PowerHold::liveActivity: return logind_.inhibit("sleep", "delay", reason);
         case PowerHold::waitingActivity: break;

@@ -7,7 +7,8 @@
 
 namespace pavo {
 
-/// Power management by logind for the system, and by the screen saver for the displays.
+/// Power management by logind and the desktop's power manager for the system, and by the screen
+/// saver for the displays.
 class LinuxPower final : public Power {
 public:
     /// Throws `std::runtime_error` when there is no X display.

@@ -36,10 +36,7 @@ ScreenSaver::ScreenSaver(std::function<void()> onWake)
 }
 
 Handle ScreenSaver::suspend(const std::string& reason) {
-    const auto both =
-        std::make_shared<std::pair<Handle, Handle>>(suspendServer(), suspendDesktop(reason));
-    if (!both->first && !both->second) return {};
-    return Handle([both] { *both = {}; });
+    return combined(suspendServer(), suspendDesktop(reason));
 }
 
 bool ScreenSaver::reset() {

@@ -15,10 +15,15 @@ RandrLayout layoutWithoutLoan(const RandrState& state) {
     const OutputLoan& loan = *state.loan;
     auto layout = state.layout;
 
+    // A monitor that has been plugged in there is left as the desktop has set it up, but not with
+    // our mode, which is about to go.
     const auto* output = state.output(loan.output);
-    if (output && state.kindOf(*output) == DisplayKind::virtualDisplay) {
-        const auto crtc = std::ranges::find(layout.crtcs, output->crtc, &RandrCrtc::id);
-        if (crtc != layout.crtcs.end()) *crtc = {.id = crtc->id};
+    const auto crtc =
+        std::ranges::find(layout.crtcs, output ? output->crtc : XCB_NONE, &RandrCrtc::id);
+    if (crtc != layout.crtcs.end()) {
+        const auto* shown = state.mode(crtc->mode);
+        const bool isOurs = state.kindOf(*output) == DisplayKind::virtualDisplay;
+        if (isOurs || (shown && shown->isOurs())) *crtc = {.id = crtc->id};
     }
 
     const Size monitors = layout.extent().size();

@@ -73,7 +73,8 @@ const RandrCrtc* RandrState::freeCrtc(const RandrOutput& output) const {
 }
 
 const RandrOutput* RandrState::spareOutput() const {
-    if (const auto* borrowed = loan ? output(loan->output) : nullptr) return borrowed;
+    const auto* borrowed = loan ? output(loan->output) : nullptr;
+    if (borrowed && borrowed->canBeBorrowed()) return borrowed;
 
     // From the back, because the first outputs are where monitors come and go.
     const RandrOutput* disconnected = nullptr;
@@ -86,13 +87,9 @@ const RandrOutput* RandrState::spareOutput() const {
 }
 
 DisplayKind RandrState::kindOf(const RandrOutput& output) const {
-    if (loan && loan->output == output.id) {
-        // A monitor that was plugged in there and given a mode of its own has taken it back.
-        const auto* shownBy = crtc(output.crtc);
-        const auto* shown = shownBy ? mode(shownBy->mode) : nullptr;
-        if (output.canBeBorrowed() || (shown && shown->isOurs())) {
-            return DisplayKind::virtualDisplay;
-        }
+    // A monitor that is plugged in there takes the output back, even while it shows our mode.
+    if (loan && loan->output == output.id && output.canBeBorrowed()) {
+        return DisplayKind::virtualDisplay;
     }
     if (!output.isConnected && !output.isVirtual()) return DisplayKind::unattached;
     return output.isBuiltIn() ? DisplayKind::builtIn : DisplayKind::external;

@@ -25,6 +25,41 @@ TEST_F(Environment, AHeadlessHostKeepsADisplayForAsLongAsItIsAskedTo) {
     EXPECT_FALSE(virtualDisplay());
 }
 
+struct MonitorInTheBorrowedOutput : ControllerTest {
+    /// The capture finds that its display is gone, as it does when the monitor takes its place.
+    void plugIn() {
+        main.advance(1s);  // No other timer is due for a while now.
+        borrowed = virtualDisplay().value().id;
+        platform.displays.plugIntoVirtualDisplay();
+        platform.screenCapture.loseDisplay();
+        await([&] { return main.nextDue() == main.now() + 400ms; });
+        main.advance(400ms);
+    }
+
+    DisplayId borrowed = noDisplay;
+};
+
+TEST_F(MonitorInTheBorrowedOutput, EndsTheStreamAndTheNextBorrowsAnotherOutput) {
+    unplugMonitor();
+    tablet.pair();
+    plugIn();
+    EXPECT_FALSE(state().isHeadless);
+    EXPECT_EQ(status(), streaming);
+    EXPECT_NE(captured().display, borrowed);
+    EXPECT_EQ(captured().display, virtualDisplay().value().id);
+}
+
+TEST_F(MonitorInTheBorrowedOutput, EndsTheStreamAndTheNextSaysThatThereIsNoSpareOutput) {
+    tablet.pair();
+    platform.displays.support = VirtualDisplaySupport::absent;
+    plugIn();
+    EXPECT_EQ(status(),
+              "Extend mode unavailable on this macOS (this macOS no longer exposes the virtual "
+              "display API). Switch the Mac app to Mirror mode in settings.");
+    EXPECT_TRUE(tablet.link->isClosed());
+    EXPECT_THAT(platform.screenCapture.opened(), SizeIs(1));
+}
+
 TEST_F(Environment, AMonitorEndsTheHeadlessDisplayUnlessATabletShowsIt) {
     unplugMonitor();
     ASSERT_TRUE(state().isHeadless && virtualDisplay());

@@ -22,6 +22,20 @@ TEST_F(Reconfiguration, PresetAndPositionChangeTheDisplayUnderTheRunningStream) 
     EXPECT_EQ(streamStarts(), 1);
 }
 
+TEST_F(Reconfiguration, APresetThatTheSystemRefusesIsSaidSoAndLeavesTheDisplayAsItWas) {
+    tablet.pair();
+    platform.displays.maxWidth = 2000;
+    tablet.send(PavoPresetChange{"native1x", 60});
+    EXPECT_EQ(
+        status(),
+        "Could not change the resolution to 2388×1668 pt (Full Desktop (1x Native)): the mode "
+        "is too large");
+    EXPECT_EQ(virtualBounds(), (Rect{1512, 0, 1194, 834}));
+    EXPECT_EQ(state().currentPreset, DisplayPreset::native);
+    EXPECT_EQ(settings.displayPreset(), std::nullopt);
+    EXPECT_THAT(tablet.received<PavoPresetChange>(), ElementsAre(PavoPresetChange{"native", 60}));
+}
+
 TEST_F(Reconfiguration, AQualityRetunesTheEncoderThatRuns) {
     tablet.pair();
     tablet.send(PavoQualityChange{"balanced"});

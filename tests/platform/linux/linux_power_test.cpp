@@ -1,5 +1,6 @@
 #include "platform/linux/power/linux_power.h"
 
+#include <map>
 #include <sstream>
 
 #include <fcntl.h>
@@ -18,7 +19,7 @@ namespace {
 
 using testing::ElementsAre;
 
-/// Serves `Inhibit` under `name`, as `answer` does.
+/// Serves the method calls to `path` under `name`, as `answer` does.
 class InhibitService {
 public:
     using Answer = std::function<int(sd_bus_message*)>;
@@ -26,7 +27,7 @@ public:
     InhibitService(Bus bus, const char* name, const char* path, Answer answer)
         : answer_(std::move(answer)) {
         const auto dispatch = [](sd_bus_message* call, void* self, sd_bus_error*) {
-            if (sd_bus_message_is_method_call(call, nullptr, "Inhibit") <= 0) return 0;
+            if (sd_bus_message_is_method_call(call, nullptr, nullptr) <= 0) return 0;
             return static_cast<InhibitService*>(self)->answer_(call);
         };
         EXPECT_GE(sd_bus_add_object(bus.get(), nullptr, path, dispatch, this), 0);
@@ -83,6 +84,50 @@ void prepareForSleep(const Bus& sender, bool isGoingToSleep, const char* destina
     EXPECT_TRUE(call(sender, {"org.freedesktop.DBus", "/", "org.freedesktop.DBus"}, "GetId", ""));
 }
 
+bool isOnSessionBus(const std::string& name) {
+    return mustRun(
+               "dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
+               "org.freedesktop.DBus.NameHasOwner string:" +
+               name)
+        .ends_with("true\n");
+}
+
+/// Like the power managers of KDE Plasma and Xfce, it holds an inhibition until it is withdrawn or
+/// its owner leaves the bus.
+class DesktopPowerManager {
+public:
+    std::vector<std::string> held() const {
+        std::vector<std::string> held;
+        for (const auto& [cookie, inhibition] : inhibitions_.copy()) {
+            if (isOnSessionBus(inhibition.first)) held.push_back(inhibition.second);
+        }
+        return held;
+    }
+
+private:
+    int answer(sd_bus_message* call) {
+        std::uint32_t cookie = 0;
+        if (sd_bus_message_is_method_call(call, nullptr, "UnInhibit") > 0) {
+            sd_bus_message_read(call, "u", &cookie);
+            inhibitions_.lock()->erase(cookie);
+            return sd_bus_reply_method_return(call, "");
+        }
+        const char *application = "", *reason = "";
+        sd_bus_message_read(call, "ss", &application, &reason);
+        const auto inhibitions = inhibitions_.lock();
+        cookie = ++lastCookie_;
+        (*inhibitions)[cookie] = {sd_bus_message_get_sender(call),
+                                  fmt::format("{}: {}", application, reason)};
+        return sd_bus_reply_method_return(call, "u", cookie);
+    }
+
+    Guarded<std::map<std::uint32_t, std::pair<std::string, std::string>>> inhibitions_;
+    std::uint32_t lastCookie_ = 0;
+    InhibitService service_{openSessionBus(), "org.freedesktop.PowerManagement",
+                            "/org/freedesktop/PowerManagement/Inhibit",
+                            [this](auto* call) { return answer(call); }};
+};
+
 auto screenSaverInfo() {
     const XConnection x;
     return x.ask(xcb_screensaver_query_info, xcb_screensaver_query_info_reply, x.root());
@@ -128,6 +173,19 @@ TEST_F(LinuxPowerTest, HoldsLogindsLocksWhileStreamingAndDoesWithoutLogind) {
     EXPECT_TRUE(eventually([&] { return logind.held().empty(); }));
 }
 
+TEST_F(LinuxPowerTest, KeepsTheDesktopsPowerManagerFromSuspendingWhileStreamingWhereItRuns) {
+    manager.setStreaming(true);
+    manager.setStreaming(false);
+
+    const DesktopPowerManager desktop;
+    manager.setStreaming(true);
+    manager.setStreaming(true);
+    EXPECT_THAT(desktop.held(), ElementsAre("Pavoline: Pavoline active display stream"));
+
+    manager.setStreaming(false);
+    EXPECT_TRUE(eventually([&] { return desktop.held().empty(); }));
+}
+
 TEST_F(LinuxPowerTest, HearsOfSleepAndWakeFromLogindAlone) {
     const Bus logind = openSystemBus();
     ASSERT_GE(sd_bus_request_name(logind.get(), logindName, 0), 0);
@@ -168,13 +226,7 @@ TEST_F(LinuxPowerTest, TheScreenSaverWaitsUntilTheStreamEnds) {
                                      *client.lock() = sd_bus_message_get_sender(call);
                                      return sd_bus_reply_method_return(call, "u", 1);
                                  });
-    const auto isDesktopInhibited = [&] {
-        return mustRun(
-                   "dbus-send --session --print-reply --dest=org.freedesktop.DBus / "
-                   "org.freedesktop.DBus.NameHasOwner string:" +
-                   client.copy())
-            .ends_with("true\n");
-    };
+    const auto isDesktopInhibited = [&] { return isOnSessionBus(client.copy()); };
 
     manager.setStreaming(true);
     mustRun("xset s 1 s reset");

@@ -48,11 +48,15 @@ TEST_F(RandrStateTest, AnUnpluggedMonitorThatIsStillOnIsNotTheMainDisplay) {
     EXPECT_EQ(DesktopMap::of(state, 1).main().id, panel);
 }
 
-TEST_F(RandrStateTest, AMonitorWithAModeOfItsOwnTakesTheBorrowedOutputBack) {
+TEST_F(RandrStateTest, AMonitorPluggedIntoTheBorrowedOutputTakesItBack) {
     state.loan = {.output = hdmi};
     switchOn(hdmi, ours);
-    state.outputs[hdmi - 1].isConnected = true;
     EXPECT_EQ(kindOf(hdmi), DisplayKind::virtualDisplay);
+    EXPECT_EQ(state.spareOutput()->id, hdmi);
+
+    state.outputs[hdmi - 1].isConnected = true;
+    EXPECT_EQ(kindOf(hdmi), DisplayKind::external);
+    EXPECT_EQ(state.spareOutput(), nullptr);
 
     switchOn(hdmi, native);
     EXPECT_EQ(kindOf(hdmi), DisplayKind::external);

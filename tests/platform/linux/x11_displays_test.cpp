@@ -264,6 +264,21 @@ TEST_F(X11DisplaysTest, AModeThatIsTooLargeCostsOnlyThatMode) {
     EXPECT_EQ(xrandrLayout(), fallback);
 }
 
+TEST_F(X11DisplaysTest, APresetThatTheCardCannotShowIsRefusedAndChangesNothing) {
+    mustRun("echo Xft.dpi: 288 | xrdb -nocpp -merge");
+    ASSERT_TRUE(eventually([&] { return displays.scale() == 3; }));
+    ASSERT_TRUE(
+        manager.createVirtualDisplay(7680, 4320, "Ada's iPad", DisplayPreset::native, false));
+    main.advance(1s);
+    const auto layout = xrandrLayout();
+
+    EXPECT_FALSE(manager.applySettings(DisplayPreset::native1x, false));
+    EXPECT_TRUE(manager.lastFailureReason());
+    EXPECT_EQ(manager.currentPreset(), DisplayPreset::native);
+    main.advance(1s);
+    EXPECT_EQ(xrandrLayout(), layout);
+}
+
 TEST_F(X11DisplaysTest, ComesBackWithTheNextStreamAfterTheUserSwitchedItOff) {
     const DisplayId id = create();
     main.advance(1s);

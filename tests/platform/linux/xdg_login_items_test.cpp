@@ -40,9 +40,16 @@ protected:
         const auto name = unit.filename().string();
         const auto dump = mustRun(fmt::format(
             "XDG_CONFIG_HOME={} SYSTEMD_LOG_LEVEL=debug systemd-analyze --user verify {} "
-            "graphical-session.target 2>/dev/null",
+            "default.target 2>/dev/null",
             home.string(), name));
         return dump.substr(dump.find("Unit " + name));
+    }
+
+    /// What the service manager will do with the unit at the next login.
+    std::string unitState() const {
+        return mustRun(
+            fmt::format("XDG_CONFIG_HOME={} systemctl --user --root=/ is-enabled {} 2>&1 || true",
+                        home.string(), unit.filename().string()));
     }
 
     const TemporaryFolder folder;
@@ -85,16 +92,33 @@ TEST_F(XdgLoginItemsTest, FallsBackToAUnitThatSystemdAccepts) {
         ASSERT_TRUE(manager.setEnabled(true)) << name;
 
         const auto loaded = loadUnit();
-        EXPECT_THAT(loaded, HasSubstr("WantedBy: graphical-session.target"));
-        EXPECT_THAT(readFile(unit), HasSubstr("Restart=on-abort\n"));
+        EXPECT_THAT(loaded, HasSubstr("WantedBy: default.target"));
+        EXPECT_THAT(readFile(unit), HasSubstr("Restart=on-failure\n"));
+        EXPECT_EQ(unitState(), "enabled\n");
 
         mustRun(commandIn(loaded));
         EXPECT_TRUE(fs::remove(mark)) << name;
 
         EXPECT_FALSE(manager.setEnabled(false));
         EXPECT_FALSE(fs::exists(unit));
-        EXPECT_TRUE(fs::is_empty(home / "systemd/user/graphical-session.target.wants"));
+        EXPECT_TRUE(fs::is_empty(home / "systemd/user/default.target.wants"));
     }
+}
+
+TEST_F(XdgLoginItemsTest, AUnitCountsAsEnabledOnlyWhereEveryLoginStartsIt) {
+    XdgLoginItems items("/usr/bin/pavoline", home);
+    const std::string label = PavoLaunchAtLoginManager::launchAgentLabel;
+    items.installAgent({.label = label, .program = "/usr/bin/pavoline"});
+    const auto wantedBySession =
+        home / "systemd/user/graphical-session.target.wants" / unit.filename();
+    fs::create_directories(wantedBySession.parent_path());
+    fs::create_symlink(unit, wantedBySession);
+    EXPECT_FALSE(items.isAgentEnabled(label));
+
+    items.installAgent({.label = label, .program = "/usr/bin/pavoline", .runsAtLogin = true});
+    EXPECT_TRUE(items.isAgentEnabled(label));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(wantedBySession)));
+    EXPECT_EQ(unitState(), "enabled\n");
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ TEST_F(FramePacerTest, KeepsToTheFrameRateAndDoesNotMakeUpForAPause) {
     EXPECT_NEAR(turns, 100, 1);
 }
 
+TEST_F(FramePacerTest, NeverGivesTwoTurnsWithinOneIntervalNotEvenAfterAPause) {
+    scheduler.advance(10s);
+    pacer->requestTurn();
+    frame.reset();
+    scheduler.advance(1ms);
+    pacer->requestTurn();
+    scheduler.advance(18ms);
+    EXPECT_EQ(turns, 1);
+    scheduler.advance(1ms);
+    EXPECT_EQ(turns, 2);
+}
+
 TEST_F(FramePacerTest, LosesNoFramesToJitter) {
     requestForASecond({5ms, 35ms});
     EXPECT_EQ(turns, 50);

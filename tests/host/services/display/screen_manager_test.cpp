@@ -103,9 +103,12 @@ TEST_F(ScreenManagerTest, ARefusedModeGivesWayToAnotherRateOrLeavesTheDisplayAsI
     manager.applySettings(moreSpace, true);
     EXPECT_EQ(displays.virtualDisplay->mode, (ModeRequest{{1374, 960}, 60}));
 
-    manager.applySettings(native1x, false);
+    EXPECT_FALSE(manager.applySettings(native1x, false));
     EXPECT_EQ(bounds(), (Rect{-1374, 0, 1374, 960}));
     EXPECT_EQ(manager.lastFailureReason(), "the mode is too large");
+    EXPECT_EQ(manager.currentPreset(), moreSpace);
+    EXPECT_TRUE(manager.isProMotion());
+    EXPECT_EQ(displays.virtualDisplay->offered.front(), (ModeRequest{{1374, 960}, 120}));
 }
 
 TEST_F(ScreenManagerTest, TwoRepeatsPutBackWhatTheDesktopMovedAndThenItIsLeftAlone) {
@@ -199,6 +202,20 @@ TEST_F(ScreenManagerTest, NotesADisplayThatWasSwitchedOffAndKeepsItsId) {
     manager.destroyVirtualDisplay();
     main.runUntilIdle();
     EXPECT_EQ(log.count("Virtual display terminated by system"), 1);
+}
+
+TEST_F(ScreenManagerTest, AMonitorInTheDisplaysOutputEndsItForGood) {
+    displays.unplug();
+    const DisplayId id = *create();
+    ASSERT_TRUE(manager.isHeadless());
+    takeNotifications();
+
+    displays.plugIntoVirtualDisplay();
+    EXPECT_EQ(takeNotifications(), 1);
+    EXPECT_EQ(manager.displayId(), noDisplay);
+    EXPECT_FALSE(manager.isHeadless());
+    EXPECT_EQ(log.count("Virtual display terminated by system"), 1);
+    EXPECT_NE(create(), id);
 }
 
 TEST_F(ScreenManagerTest, TakesItsDisplayAlongAndFallsSilentWhenDestroyed) {

@@ -98,26 +98,14 @@ TEST_F(PointerInjection, ScrollingKeepsItsFractionsAndMagnifyingAddsCommand) {
                             ScrollEvent{2147483647, 0}, ScrollEvent{1, 0}));
 }
 
-TEST_F(PointerInjection, GesturesAskTheDesktopAndFallBackToControlAndAnArrow) {
-    const auto makeGestures = [&] {
-        for (const double code : {0.4, 1.0, 1.5, 3.0, 4.0, 5.0, 1e300}) {
-            injector.injectTouch({"systemGesture", code, 0, 0, 0x2});
-        }
-    };
-    makeGestures();
+TEST_F(PointerInjection, GesturesAskTheDesktopAndPressNoKeysOfTheirOwn) {
+    for (const double code : {0.4, 1.0, 1.5, 3.0, 4.0, 5.0, 1e300}) {
+        injector.injectTouch({"systemGesture", code, 0, 0, 0x2});
+    }
     EXPECT_THAT(sink.actions.copy(),
                 ElementsAre(DesktopAction::showAllWindows, DesktopAction::showApplicationWindows,
                             DesktopAction::spaceToRight, DesktopAction::spaceToLeft));
     EXPECT_THAT(takeKeys(), IsEmpty());
-
-    sink.performsActions = false;
-    makeGestures();
-    const auto tapOf = [](VirtualKey key) {
-        return KeyEvent{.key = key, .modifiers = Modifiers{.control = true}};
-    };
-    EXPECT_THAT(takeKeys(),
-                ElementsAre(tapOf(VirtualKey::upArrow), tapOf(VirtualKey::downArrow),
-                            tapOf(VirtualKey::rightArrow), tapOf(VirtualKey::leftArrow)));
 }
 
 TEST_F(PointerInjection, ThePencilCarriesPressureTiltAndRotation) {
@@ -164,6 +152,21 @@ TEST_F(PointerInjection, ADragThatEndsNowhereEndsWhereItWas) {
     injector.injectTouch({"began", 0, 0});
     injector.injectTouch({"ended", infinity, 0});
     EXPECT_THAT(takeMouse(), ElementsAre(is(down, {1512, 100}), is(up, {1512, 100})));
+}
+
+TEST_F(PointerInjection, OnceTheDisplayIsGoneOnlyTheReleaseOfTheHeldButtonPasses) {
+    injector.injectTouch({"began", 0.5, 0.5});
+    takeMouse();
+    displays.unplug(display);
+    for (const auto* phase : {"click", "move", "moved", "rightClick", "began"}) {
+        injector.injectTouch({phase, 0.2, 0.2});
+    }
+    injector.injectTouch({"click", -1, -1});
+    injector.injectTouch({"scroll", 0, 10});
+    injector.injectPencil({"hover", 0.2, 0.2});
+    injector.injectTouch({"ended", 0.2, 0.2});
+    EXPECT_THAT(takeMouse(), ElementsAre(is(up, {2472, 640})));
+    EXPECT_THAT(takeScrolls(), IsEmpty());
 }
 
 TEST_F(PointerInjection, AFloodIsCutOffButForTheReleaseOfTheHeldButton) {

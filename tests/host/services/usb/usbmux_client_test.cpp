@@ -138,6 +138,24 @@ TEST_F(UsbmuxClient, StartsAfreshAfterABadFrame) {
     EXPECT_TRUE(awaitListeners(1));
 }
 
+TEST_F(UsbmuxClient, AfterABadFrameDetachesOnlyTheDevicesThatTheDaemonNoLongerLists) {
+    daemon->attach({.id = 7, .serialNumber = "A"});
+    daemon->attach({.id = 8, .serialNumber = "B"});
+    client->startMonitoring();
+    ASSERT_TRUE(awaitReports(2));
+
+    daemon->detach(8, /*isAnnounced=*/false);
+    daemon->broadcast(UsbmuxDaemon::frame("rubbish"));
+    ASSERT_TRUE(awaitReports(3));
+    main.advance(1s);
+    ASSERT_TRUE(awaitListeners(1));
+    daemon->detach(12);
+
+    ASSERT_TRUE(awaitReports(4));
+    EXPECT_THAT(reports, ElementsAre("+7 A iPad Pro (Kabel USB) tablet",
+                                     "+8 B iPad Pro (Kabel USB) tablet", "-8", "-12"));
+}
+
 TEST_F(UsbmuxClient, DetachesTheDevicesOfALostDaemonAndWaitsForTheNext) {
     daemon->attach({.id = 7, .serialNumber = "A"});
     client->startMonitoring();

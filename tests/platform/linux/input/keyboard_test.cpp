@@ -1,6 +1,7 @@
 #include "platform/linux/input/borrowed_keys.h"
 #include "platform/text.h"
 #include "tests/platform/linux/input/input_desktop.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/shell.h"
 
 namespace pavo::test {
@@ -140,6 +141,19 @@ TEST_F(XKeyboardInput, AHeldKeyRepeatsOnlyWhenTheTabletRepeatsIt) {
     EXPECT_EQ(mustRun("sleep 0.1; xset q"), settings);
     injector->injectKey({"a", false, keyA, false});
     EXPECT_EQ(takeText(), "aa");
+}
+
+TEST_F(XKeyboardInput, AFloodOfTextIsCutOffWithALogLineEveryFiveSecondsAtMost) {
+    const LogRecorder log;
+    const std::string text(40'000, 'x');
+    for (int i = 0; i < 3; ++i) injector->injectKey({text});
+    ASSERT_TRUE(eventually([&] { return log.count("Too much text") == 1; }));
+
+    injector->injectKey({text});
+    clock.advance(5s);
+    injector->injectKey({text});
+    unplug();
+    EXPECT_EQ(log.count("Too much text"), 2);
 }
 
 TEST_F(XKeyboardInput, ClosingTheInjectorReleasesItsKeysAndEndsALongText) {

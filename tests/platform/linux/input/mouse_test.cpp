@@ -1,3 +1,6 @@
+#include <fmt/core.h>
+
+#include "platform/linux/input/x_mouse.h"
 #include "tests/platform/linux/input/input_desktop.h"
 #include "tests/support/shell.h"
 
@@ -69,12 +72,72 @@ TEST_F(XMouseInput, ScrolledPixelsAddUpToABoundedNumberOfWheelSteps) {
     EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
 }
 
-TEST_F(XMouseInput, GesturesChangeTheWorkspaceOrPressTheirShortcut) {
-    injector->injectTouch({"systemGesture", 1});
-    EXPECT_THAT(window.await(XCB_KEY_PRESS, 2),
-                Contains(AllOf(Field(&ReceivedInput::symbol, "Up"),
-                               Field(&ReceivedInput::state, XCB_MOD_MASK_CONTROL))));
+TEST_F(XMouseInput, AScrollBeyondTheBoundCarriesTheRestToTheNext) {
+    injector->injectTouch({"move", 0.5, 0.5});
+    injector->injectTouch({"scroll", 0, 30 * XMouse::pixelsPerWheelStep});
+    injector->injectTouch({"scroll", 0, XMouse::pixelsPerWheelStep});
+    injector->injectTouch({"rightClick", -1, -1});
 
+    std::vector<Matcher<ReceivedInput>> expected(31, is(4, {1000, 600}));
+    expected.push_back(is(3, {1000, 600}));
+    EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
+}
+
+/// Has the window manager go by another name while it lives.
+class WindowManagerName {
+public:
+    explicit WindowManagerName(const std::string& name) {
+        xcb_create_window(x_.get(), 0, window_, x_.root(), 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, window_, x_.atom("_NET_WM_NAME"),
+                            x_.atom("UTF8_STRING"), 8, name.size(), name.data());
+        setCheck(&window_, 1);
+    }
+
+    ~WindowManagerName() {
+        setCheck(original_.data(), original_.size() / sizeof(xcb_window_t));
+        xcb_destroy_window(x_.get(), window_);
+        x_.flush();
+    }
+
+private:
+    void setCheck(const void* windows, std::size_t count) const {
+        EXPECT_TRUE(x_.succeeded(xcb_change_property_checked(
+            x_.get(), XCB_PROP_MODE_REPLACE, x_.root(), x_.atom("_NET_SUPPORTING_WM_CHECK"),
+            XCB_ATOM_WINDOW, 32, count, windows)));
+    }
+
+    XConnection x_;
+    const xcb_window_t window_ = xcb_generate_id(x_.get());
+    const std::string original_ = x_.property(x_.root(), x_.atom("_NET_SUPPORTING_WM_CHECK"));
+};
+
+TEST_F(XMouseInput, AnOverviewGesturePressesTheDesktopsOwnShortcutOrNothing) {
+    const auto pressedFor = [&](std::optional<std::string> windowManager) {
+        std::optional<WindowManagerName> name;
+        if (windowManager) name.emplace(*windowManager);
+        window.clear();
+        injector->injectTouch({"systemGesture", 1});
+        injector->injectTouch({"systemGesture", 2});
+        injector->injectKey({"\x1B"});
+        EXPECT_TRUE(eventually([&] {
+            return Value(window.received(XCB_KEY_RELEASE),
+                         Contains(Field(&ReceivedInput::symbol, "Escape")));
+        }));
+        std::vector<std::string> pressed;
+        for (const auto& key : window.received(XCB_KEY_PRESS)) {
+            pressed.push_back(fmt::format("{} {}", key.symbol, key.state));
+        }
+        return pressed;
+    };
+
+    EXPECT_THAT(pressedFor(std::nullopt), ElementsAre("Escape 0"));
+    EXPECT_THAT(pressedFor("GNOME Shell"), ElementsAre("Super_L 0", "Escape 0"));
+    EXPECT_THAT(pressedFor("KWin"),
+                ElementsAre("Super_L 0", "w 64", "Control_L 0", "F7 4", "Escape 0"));
+}
+
+TEST_F(XMouseInput, GesturesChangeTheWorkspace) {
     const auto reaches = [](const std::string& workspace) {
         return eventually([&] { return mustRun("xdotool get_desktop") == workspace; });
     };
