@@ -38,12 +38,12 @@ TEST_F(PopoverPreferences, EachSwitchFlipsItsOwnSetting) {
     }
 }
 
-TEST_F(PopoverPreferences, DialsTheTypedAddressAtAPortThatCanBeRead) {
+TEST_F(PopoverPreferences, DialsTheTypedAddressTrimmedAtAPortThatCanBeRead) {
     QTest::keyClicks(&addressField(), "  ");
     EXPECT_FALSE(control(popover(), "Connect").isEnabled());
     addressField().clear();
-    QTest::keyClicks(&addressField(), "10.8.0.2");
-    EXPECT_EQ(settings.vpnHost(), "10.8.0.2");
+    QTest::keyClicks(&addressField(), " 10.8.0.2  ");
+    EXPECT_EQ(settings.vpnHost(), " 10.8.0.2  ");
 
     click(popover(), "Connect");
     for (const char* port : {"70000", "abc", "-1", "", "+4000"}) {
