@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace pavo {
 
 enum class SettingsPane { screenCapture, accessibility, displays };
@@ -9,8 +12,9 @@ class SystemSettings {
 public:
     virtual ~SystemSettings() = default;
 
-    /// Does not wait for the pane, and does nothing on a desktop that has no such pane.
-    virtual void open(SettingsPane pane) = 0;
+    /// Does not wait for the pane. Where the desktop has no such pane, gives instead what the user
+    /// can do, as a sentence for the status line.
+    virtual std::optional<std::string> open(SettingsPane pane) = 0;
 };
 
 }  // namespace pavo

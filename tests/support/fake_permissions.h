@@ -22,11 +22,16 @@ public:
     std::vector<Permission> requests;
 };
 
+/// Has every pane until the test gives the advice for a desktop that lacks them.
 class FakeSystemSettings final : public SystemSettings {
 public:
-    void open(SettingsPane pane) override { opened.push_back(pane); }
+    std::optional<std::string> open(SettingsPane pane) override {
+        opened.push_back(pane);
+        return advice;
+    }
 
     std::vector<SettingsPane> opened;
+    std::optional<std::string> advice;
 };
 
 }  // namespace pavo::test

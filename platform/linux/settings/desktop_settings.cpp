@@ -50,12 +50,17 @@ bool openDisplaySettings() {
 
 }  // namespace
 
-void DesktopSettings::open(SettingsPane pane) {
+std::optional<std::string> DesktopSettings::open(SettingsPane pane) {
     if (pane != SettingsPane::displays) {
         logger.notice("X11 has no settings for permissions; the log's start says what is missing");
-    } else if (!openDisplaySettings()) {
-        logger.notice("This desktop has no display settings; arandr would serve");
+        return "No setting grants this: Pavoline needs an X11 session. Under Wayland, log out and "
+               "choose one, such as \"GNOME on Xorg\" or \"Plasma (X11)\"; otherwise the log "
+               "says what the X server lacks.";
     }
+    if (openDisplaySettings()) return std::nullopt;
+    logger.notice("This desktop has no display settings; arandr would serve");
+    return "This desktop has no display settings program. Install arandr to arrange the displays, "
+           "or use xrandr in a terminal.";
 }
 
 }  // namespace pavo

@@ -57,16 +57,20 @@ TEST_F(Assistant, FloatsWithARequestUntilItIsAnswered) {
                                     Shows("Wi-Fi · 0 FPS · 0 ms")));
 }
 
-TEST_F(Assistant, IsReadyOnceBothPermissionsAreGranted) {
+TEST_F(Assistant, SaysHowToGrantWhatIsMissingAndIsReadyOnceBothAreGranted) {
+    const std::string advice = "Log in to an X11 session.";
     machine.permissions.accessibility = false;
+    machine.systemSettings.advice = advice;
     launch();
-    EXPECT_THAT(&assistant(), AllOf(Shows("Granted"), Not(Shows("Ready"))));
+    EXPECT_THAT(&assistant(), AllOf(Shows("Granted"), Not(Shows("Ready")), Not(Shows(advice))));
     click(assistant(), "Open Settings");
     EXPECT_THAT(machine.systemSettings.opened, ElementsAre(SettingsPane::accessibility));
+    EXPECT_THAT(&assistant(), Shows(advice));
 
     machine.permissions.accessibility = true;
     wait(1500ms);
-    EXPECT_THAT(&assistant(), AllOf(Shows("Ready"), Not(Shows("Open Settings"))));
+    EXPECT_THAT(&assistant(),
+                AllOf(Shows("Ready"), Not(Shows("Open Settings")), Not(Shows(advice))));
 }
 
 TEST_F(Assistant, CallsTheCableReadyOnlyWhenThereIsOne) {
