@@ -30,6 +30,10 @@ public:
         return advice;
     }
 
+    HeadlessSetup headlessSetup() const override {
+        return {"keep-awake --forever", "3. Let the machine start straight to the desktop."};
+    }
+
     std::vector<SettingsPane> opened;
     std::optional<std::string> advice;
 };

@@ -63,4 +63,15 @@ std::optional<std::string> DesktopSettings::open(SettingsPane pane) {
            "or use xrandr in a terminal.";
 }
 
+/// Masking the targets keeps logind, the desktop and the lid from suspending the machine.
+HeadlessSetup DesktopSettings::headlessSetup() const {
+    return {
+        .stayAwakeCommand =
+            "sudo systemctl mask sleep.target suspend.target hibernate.target hybrid-sleep.target",
+        .bootStep =
+            "3. Turn off disk encryption at boot and enable automatic login in your display "
+            "manager so the Mac boots straight to the desktop.",
+    };
+}
+
 }  // namespace pavo

@@ -9,6 +9,7 @@ namespace pavo {
 class DesktopSettings final : public SystemSettings {
 public:
     std::optional<std::string> open(SettingsPane pane) override;
+    HeadlessSetup headlessSetup() const override;
 };
 
 }  // namespace pavo

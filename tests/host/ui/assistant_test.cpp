@@ -106,7 +106,7 @@ TEST_F(Assistant, SharesTheAutoTrustSettingWithThePopover) {
     EXPECT_TRUE(control(assistant(), "Auto-Trust USB Connections").isChecked());
 }
 
-TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesTheHeadlessCommand) {
+TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesThePlatformsHeadlessCommand) {
     launch();
     click(assistant(), "Wireless / QR");
     EXPECT_THAT(&assistant(), Shows("Wi-Fi IP: 192.168.1.24"));
@@ -116,9 +116,9 @@ TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesTheHeadlessCommand) {
     }));
 
     click(assistant(), "Headless Mac");
+    EXPECT_THAT(&assistant(), Shows("3. Let the machine start straight to the desktop."));
     click(assistant(), "Copy Headless Power Command");
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              "sudo pmset -a sleep 0 displaysleep 0 autorestart 1 womp 1");
+    EXPECT_EQ(QApplication::clipboard()->text(), "keep-awake --forever");
     wait(2499ms);
     EXPECT_THAT(&assistant(), Shows("Copied to Clipboard"));
     wait(1ms);
