@@ -7,7 +7,7 @@
 namespace pavo::ui {
 namespace {
 
-constexpr Size windowSize{500, 580};
+constexpr int windowWidth = 500;
 constexpr int sideMargin = 24;
 
 View header() {
@@ -116,8 +116,7 @@ View welcomeView(const Host& host, Action close) {
                   scrollArea(steps.padded(sideMargin, 18)),
                   divider(),
                   footer(host, std::move(close)))
-        .width(windowSize.width)
-        .height(windowSize.height);
+        .width(windowWidth);
 }
 
 View titleAndDetail(const Text& title, const Text& detail) {

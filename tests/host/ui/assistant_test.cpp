@@ -1,4 +1,7 @@
 #include <QClipboard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -123,6 +126,31 @@ TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesThePlatformsHeadlessCommand) {
     EXPECT_THAT(&assistant(), Shows("Copied to Clipboard"));
     wait(1ms);
     EXPECT_THAT(&assistant(), Shows("Copy Headless Power Command"));
+}
+
+/// A screen of 1920×1080 pixels at 192 dpi.
+class ShortScreen : public InterfaceTest {
+protected:
+    ShortScreen() : InterfaceTest({1920, 1080}, 2) {}
+};
+
+TEST_F(ShortScreen, TheAssistantStaysWithinItAndScrollsItsSteps) {
+    settings.setHasCompletedOnboarding(false);
+    launch();
+    knock();
+    QWidget& window = assistant();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << window.height();
+    const auto* steps = window.findChild<QScrollArea*>();
+    EXPECT_GT(steps->verticalScrollBar()->maximum(), 0);
+    for (const char* name : {"Allow & Trust", "Done"}) {
+        const QWidget& button = control(window, name);
+        EXPECT_TRUE(window.rect().contains(QRect(button.mapTo(&window, QPoint()), button.size())))
+            << name;
+    }
+
+    click(window, "Done");
+    EXPECT_TRUE(settings.hasCompletedOnboarding());
 }
 
 }  // namespace
