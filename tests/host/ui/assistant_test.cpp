@@ -153,5 +153,29 @@ TEST_F(ShortScreen, TheAssistantStaysWithinItAndScrollsItsSteps) {
     EXPECT_TRUE(settings.hasCompletedOnboarding());
 }
 
+TEST_F(ShortScreen, TheKeyboardScrollsTheStepsToTheControlThatItReachesFromOutside) {
+    launch();
+    knock();
+    QWidget& window = assistant();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* steps = window.findChild<QScrollArea*>();
+    const auto isFocusInView = [&] {
+        const QWidget* focused = window.focusWidget();
+        const QRect ring = QRect(focused->mapTo(steps->viewport(), QPoint()), focused->size()) +
+                           QMargins(0, 5, 0, 5);
+        return steps->isAncestorOf(focused) && steps->viewport()->rect().contains(ring);
+    };
+    const auto press = [&](const char* from, Qt::KeyboardModifiers modifiers) {
+        control(window, from).setFocus();
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab, modifiers);
+        settle();
+    };
+
+    press("Done", Qt::ShiftModifier);
+    EXPECT_TRUE(isFocusInView()) << "backwards from the footer";
+    press("Reject", Qt::NoModifier);
+    EXPECT_TRUE(isFocusInView()) << "onwards from the request";
+}
+
 }  // namespace
 }  // namespace pavo::test
