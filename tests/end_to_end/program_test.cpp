@@ -224,7 +224,7 @@ TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
     const std::string panelSettings = folder.path() / "tint2rc";
     writeFile(panelSettings,
               "panel_items = S\npanel_size = 100% 64\npanel_position = bottom center "
-              "horizontal\nstrut_policy = follow_hide\n");
+              "horizontal\nstrut_policy = follow_size\n");
     const BackgroundProcess panel("tint2 -c " + panelSettings);
     ASSERT_TRUE(eventually([] { return workArea().height < 1080; }));
 
