@@ -55,6 +55,9 @@ public:
 
     // environment.cpp
     void refreshPermissions();
+    /// What the user can do where the desktop lacks what they asked for; shown until the next
+    /// report.
+    void showAdvice(std::string advice) { setStatus(std::move(advice)); }
 
     // preferences.cpp
     void toggleAutoConnect();

@@ -22,12 +22,18 @@ struct Host {
         return state.isScreenCaptureTrusted && state.isAccessibilityTrusted;
     }
 
-    void requestScreenCapture() const {
-        requestScreenCapturePermission(platform.permissions, platform.systemSettings);
+    /// Both give what the user can do where there is no pane to grant the permission in.
+    std::optional<std::string> requestScreenCapture() const {
+        return requestScreenCapturePermission(platform.permissions, platform.systemSettings);
     }
 
-    void requestAccessibility() const {
-        requestAccessibilityPermission(platform.permissions, platform.systemSettings);
+    std::optional<std::string> requestAccessibility() const {
+        return requestAccessibilityPermission(platform.permissions, platform.systemSettings);
+    }
+
+    /// Puts the advice, if there is any, in the status line.
+    void advise(std::optional<std::string> advice) const {
+        if (advice) controller.showAdvice(std::move(*advice));
     }
 };
 

@@ -41,6 +41,16 @@ struct XWindow {
         return frame;
     }
 
+    /// With the window manager's frame around it.
+    Rect outerFrame() const {
+        const Rect inner = frame();
+        double left = 0, right = 0, top = 0, bottom = 0;
+        std::istringstream(mustRun("xprop -id " + id + " _NET_FRAME_EXTENTS | tr -dc '0-9 '")) >>
+            left >> right >> top >> bottom;
+        return {inner.x - left, inner.y - top, inner.width + left + right,
+                inner.height + top + bottom};
+    }
+
     bool has(const std::string& property, const std::string& value) const {
         return shell(fmt::format("xprop -id {} {}", id, property)).output.find(value) !=
                std::string::npos;
@@ -55,6 +65,20 @@ bool isButtonHeld() {
     const XConnection x;
     return (x.ask(xcb_query_pointer, xcb_query_pointer_reply, x.root())->mask &
             XCB_BUTTON_MASK_1) != 0;
+}
+
+/// What the panels leave free of the screen.
+Rect workArea() {
+    Rect area;
+    std::istringstream(
+        mustRun("xprop -root _NET_WORKAREA | tr -dc '0-9 ,' | cut -d, -f1-4 | tr , ' '")) >>
+        area.x >> area.y >> area.width >> area.height;
+    return area;
+}
+
+bool isWithin(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() &&
+           inner.maxY() <= outer.maxY();
 }
 
 int monitorCount() {
@@ -191,6 +215,31 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     EXPECT_NEAR(open().x, frame.x + shift, 4);
 
     mustRun("xdotool key ctrl+q");
+    EXPECT_EQ(awaitExit(), 0);
+}
+
+TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
+    mustRun("xrandr --output DUMMY0 --mode 1920x1080");
+    mustRun("test-desktop stop tray");
+    const std::string panelSettings = folder.path() / "tint2rc";
+    writeFile(panelSettings,
+              "panel_items = S\npanel_size = 100% 64\npanel_position = bottom center "
+              "horizontal\nstrut_policy = follow_size\n");
+    const BackgroundProcess panel("tint2 -c " + panelSettings);
+    ASSERT_TRUE(eventually([] { return workArea().height < 1080; }));
+
+    start();
+    const XWindow window = XWindow::await(assistant).value();
+    Rect frame;
+    EXPECT_TRUE(eventually([&] { return isWithin(frame = window.outerFrame(), workArea()); }))
+        << frame.x << "," << frame.y << " " << frame.width << "×" << frame.height;
+
+    // "Done" is at the far end of the footer, 24 points from the side and 12 from the bottom.
+    const Rect client = window.frame();
+    click({client.maxX() - 2 * (24 + 20), client.maxY() - 2 * (12 + 10)});
+    EXPECT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+
+    program->signal(SIGTERM);
     EXPECT_EQ(awaitExit(), 0);
 }
 

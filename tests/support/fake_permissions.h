@@ -22,11 +22,20 @@ public:
     std::vector<Permission> requests;
 };
 
+/// Has every pane until the test gives the advice for a desktop that lacks them.
 class FakeSystemSettings final : public SystemSettings {
 public:
-    void open(SettingsPane pane) override { opened.push_back(pane); }
+    std::optional<std::string> open(SettingsPane pane) override {
+        opened.push_back(pane);
+        return advice;
+    }
+
+    HeadlessSetup headlessSetup() const override {
+        return {"keep-awake --forever", "3. Let the machine start straight to the desktop."};
+    }
 
     std::vector<SettingsPane> opened;
+    std::optional<std::string> advice;
 };
 
 }  // namespace pavo::test

@@ -2,14 +2,16 @@
 
 namespace pavo {
 
-void requestAccessibilityPermission(Permissions& permissions, SystemSettings& settings) {
+std::optional<std::string> requestAccessibilityPermission(Permissions& permissions,
+                                                          SystemSettings& settings) {
     permissions.request(Permission::accessibility);
-    settings.open(SettingsPane::accessibility);
+    return settings.open(SettingsPane::accessibility);
 }
 
-void requestScreenCapturePermission(Permissions& permissions, SystemSettings& settings) {
+std::optional<std::string> requestScreenCapturePermission(Permissions& permissions,
+                                                          SystemSettings& settings) {
     permissions.request(Permission::screenCapture);
-    settings.open(SettingsPane::screenCapture);
+    return settings.open(SettingsPane::screenCapture);
 }
 
 }  // namespace pavo

@@ -8,17 +8,19 @@ enum class ConnectionTab { usb, qr, headless };
 
 constexpr int qrSide = 150;
 constexpr auto copiedFor = 2500ms;
-constexpr auto headlessCommand = "sudo pmset -a sleep 0 displaysleep 0 autorestart 1 womp 1";
-constexpr std::array headlessSteps{
-    "1. Pair your iPad once via QR code (while a monitor or Screen Sharing is attached) so secure "
-    "TLS keys are saved.",
-    "2. Grant Screen Recording & Accessibility, then enable \"Launch at Login\" and \"Keep Display "
-    "Active (Headless)\".",
-    "3. Turn off FileVault and enable Automatic Login in Users & Groups so the Mac boots straight "
-    "to the desktop.",
-    "4. Avoid locking the screen on boot: macOS blocks ScreenCaptureKit and remote input on the "
-    "Lock Screen (use Apple Screen Sharing to unlock if locked).",
-};
+
+/// The third step and the command are the platform's, which knows how its machines are set up.
+std::vector<std::string> headlessSteps(const HeadlessSetup& setup) {
+    return {
+        "1. Pair your iPad once via QR code (while a monitor or Screen Sharing is attached) so "
+        "secure TLS keys are saved.",
+        "2. Grant Screen Recording & Accessibility, then enable \"Launch at Login\" and \"Keep "
+        "Display Active (Headless)\".",
+        setup.bootStep,
+        "4. Avoid locking the screen on boot: macOS blocks ScreenCaptureKit and remote input on "
+        "the Lock Screen (use Apple Screen Sharing to unlock if locked).",
+    };
+}
 
 View methodHeader(Symbol icon, const char* title, const char* subtitle) {
     return row(10, symbol(icon, 20).width(24), titleAndDetail(title, subtitle));
@@ -61,11 +63,12 @@ View qrTab(const Host& host) {
         addressLine.centered().when([&] { return address.has_value(); }));
 }
 
-View headlessTab(Scheduler& main) {
+View headlessTab(const Host& host) {
+    const HeadlessSetup setup = host.platform.systemSettings.headlessSetup();
     std::vector<View> steps;
-    for (const char* step : headlessSteps) steps.push_back(paragraph(step, caption));
+    for (const std::string& step : headlessSteps(setup)) steps.push_back(paragraph(step, caption));
 
-    const Confirmation copiedScript(main, copiedFor);
+    const Confirmation copiedScript(host.main, copiedFor);
     return column(
         10,
         methodHeader(Symbol::computer,
@@ -74,10 +77,11 @@ View headlessTab(Scheduler& main) {
                      "HDMI dummy plug."),
         divider(),
         column(5, steps),
-        symbolButton(either(copiedScript, Symbol::checkmark, Symbol::copy),
-                     either(copiedScript, "Copied to Clipboard", "Copy Headless Power Command"),
-                     smallButton.titled(font(12)),
-                     [=] { copyToClipboard(headlessCommand, copiedScript); }));
+        symbolButton(
+            either(copiedScript, Symbol::checkmark, Symbol::copy),
+            either(copiedScript, "Copied to Clipboard", "Copy Headless Power Command"),
+            smallButton.titled(font(12)),
+            [=, command = setup.stayAwakeCommand] { copyToClipboard(command, copiedScript); }));
 }
 
 }  // namespace
@@ -94,7 +98,7 @@ View connectionMethods(const Host& host) {
     const View page = column(0,
                              usbTab(host).when(isAt(usb)),
                              qrTab(host).when(isAt(qr)),
-                             headlessTab(host.main).when(isAt(headless)));
+                             headlessTab(host).when(isAt(headless)));
     const View section = column(10,
                                 text("2. Connect Your iPad", stepTitle),
                                 segmentedPicker("Method", tabs),

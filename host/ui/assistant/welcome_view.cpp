@@ -7,7 +7,7 @@
 namespace pavo::ui {
 namespace {
 
-constexpr Size windowSize{500, 580};
+constexpr int windowWidth = 500;
 constexpr int sideMargin = 24;
 
 View header() {
@@ -49,23 +49,32 @@ View permissionRow(const Condition& isGranted, const char* title, const char* de
 }
 
 View permissions(const Host& host) {
+    // What the user can do instead, where the desktop has no pane to open.
+    const ViewState<std::string> advice;
+    const auto grantBy = [&host, advice](auto request) {
+        return [&host, advice, request] { advice.set((host.*request)().value_or("")); };
+    };
     const View ready = row(4, dot(6, Ink::green), text("Ready", caption.medium()));
     const View rows =
         column(0,
                permissionRow(&host.state.isScreenCaptureTrusted,
                              "Screen Recording",
                              "Required to capture and stream display output to your iPad",
-                             [&] { host.requestScreenCapture(); }),
+                             grantBy(&Host::requestScreenCapture)),
                divider().padded({.left = 36}),
                permissionRow(&host.state.isAccessibilityTrusted,
                              "Accessibility",
                              "Required for touch, trackpad, and Apple Pencil input",
-                             [&] { host.requestAccessibility(); }));
+                             grantBy(&Host::requestAccessibility)));
+    const auto isAdvised = [&host, advice] {
+        return !advice().empty() && !host.hasAllPermissions();
+    };
     return column(10,
                   row(4, text("1. System Permissions", stepTitle), spacer(), ready.when([&] {
                       return host.hasAllPermissions();
                   })),
-                  rows.on(assistantCard));
+                  rows.on(assistantCard),
+                  paragraph(advice, caption).when(isAdvised));
 }
 
 View connectedCard(const Host& host) {
@@ -107,8 +116,7 @@ View welcomeView(const Host& host, Action close) {
                   scrollArea(steps.padded(sideMargin, 18)),
                   divider(),
                   footer(host, std::move(close)))
-        .width(windowSize.width)
-        .height(windowSize.height);
+        .width(windowWidth);
 }
 
 View titleAndDetail(const Text& title, const Text& detail) {

@@ -9,7 +9,9 @@ constexpr TextStyle stepTitle = font(12).semibold().secondary();
 constexpr Surface assistantCard{10, Ink::card, separator};
 
 /// The content of the setup assistant. "Done" records that it was seen and then calls `close`.
+/// Its window gives it its height, this one where the screen has room; a shorter one scrolls.
 View welcomeView(const Host& host, Action close);
+constexpr int welcomeViewHeight = 580;
 
 /// Its second step: the cable, the QR code and the host without a monitor, one tab each.
 View connectionMethods(const Host& host);

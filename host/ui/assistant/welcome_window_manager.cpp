@@ -1,5 +1,6 @@
 #include "host/ui/assistant/welcome_window_manager.h"
 
+#include <QLayout>
 #include <QScreen>
 #include <QWindow>
 
@@ -13,12 +14,16 @@ class PavoWelcomeWindowManager::WelcomeWindow final : public Window {
 public:
     WelcomeWindow(Host host, Workspaces& workspaces, Action close)
         : Window("Pavoline Setup Assistant", titledAndFixed), host_(host), workspaces_(workspaces) {
-        setContent(welcomeView(host_, std::move(close)));
-        move(screen()->availableGeometry().center() - QRect({}, sizeHint()).center());
+        const View content = welcomeView(host_, std::move(close));
+        content_ = content.widget();
+        setContent(content);
         create();
+        connect(windowHandle(), &QWindow::screenChanged, this, &WelcomeWindow::followScreen);
+        followScreen(screen());
     }
 
     void bringToFront() {
+        fitOnScreen();
         showNormal();
         raise();
         activateWindow();
@@ -29,15 +34,50 @@ private:
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                            Qt::WindowMinimizeButtonHint;
 
-    /// The first painting is the first sign that the window is really on screen.
+    void followScreen(QScreen* screen) {
+        disconnect(screenWatch_);
+        screenWatch_ =
+            connect(screen, &QScreen::availableGeometryChanged, this, [this] { fitOnScreen(); });
+        fitOnScreen();
+    }
+
+    /// Keeps the whole window, frame included, within what the desktop's panels leave of its
+    /// screen: a short screen takes height from the steps, which scroll, and an edge pushes the
+    /// window back. Until the window manager has framed it, it is centred.
+    void fitOnScreen() {
+        const QRect area = screen()->availableGeometry();
+        const bool isFirstFraming = frame_.isNull();
+        frame_ = windowHandle()->frameMargins();
+        const int height =
+            std::min(welcomeViewHeight, area.height() - frame_.top() - frame_.bottom());
+        content_->setFixedHeight(height);
+        layout()->activate();
+
+        const QSize outer = QSize(content_->width(), height).grownBy(frame_);
+        const QPoint corner = isFirstFraming ? area.center() - QRect({}, outer).center() : pos();
+        const auto within = [](int start, int length, int areaStart, int areaLength) {
+            return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+        };
+        move(within(corner.x(), outer.width(), area.x(), area.width()),
+             within(corner.y(), outer.height(), area.y(), area.height()));
+    }
+
+    /// The first painting is the first sign that the window is really on screen, and so framed.
     void paintEvent(QPaintEvent*) override {
-        if (!std::exchange(isOnAllWorkspaces_, true)) workspaces_.showOnAll(winId());
+        if (std::exchange(isOnAllWorkspaces_, true)) return;
+        workspaces_.showOnAll(winId());
+        if (windowHandle()->frameMargins() != frame_) {
+            QMetaObject::invokeMethod(this, &WelcomeWindow::fitOnScreen, Qt::QueuedConnection);
+        }
     }
 
     void hideEvent(QHideEvent*) override { isOnAllWorkspaces_ = false; }
 
     const Host host_;
     Workspaces& workspaces_;
+    QWidget* content_ = nullptr;
+    QMargins frame_;
+    QMetaObject::Connection screenWatch_;
     bool isOnAllWorkspaces_ = false;
 };
 

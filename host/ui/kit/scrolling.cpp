@@ -1,5 +1,6 @@
 #include "host/ui/kit/scrolling.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QScrollArea>
@@ -32,6 +33,9 @@ private:
     }
 };
 
+/// Room kept beside a control that the keyboard reaches, for the ring around it.
+constexpr int focusMargin = 8;
+
 class Scroller : public QScrollArea {
 public:
     explicit Scroller(View content) {
@@ -47,6 +51,14 @@ public:
         setFrameShape(QFrame::NoFrame);
         setFocusPolicy(Qt::NoFocus);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+        // Qt scrolls to what Tab reaches only when it came from within, and not from above or
+        // below.
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* focused) {
+            if (focused != nullptr && widget()->isAncestorOf(focused)) {
+                ensureWidgetVisible(focused, 0, focusMargin);
+            }
+        });
     }
 };
 

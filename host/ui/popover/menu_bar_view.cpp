@@ -75,9 +75,11 @@ MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
         close();
         setupWindow.show(host.controller, false);
     };
+    // Where nothing opens, the popover stays to say what would serve instead.
     const auto arrangeDisplays = [&, this] {
-        close();
-        host.platform.systemSettings.open(SettingsPane::displays);
+        auto advice = host.platform.systemSettings.open(SettingsPane::displays);
+        if (!advice) return static_cast<void>(close());
+        host.advise(std::move(advice));
     };
     const auto maxHeight = [this] {
         return std::min(tallestColumn, usableScreen().height() - roomAroundColumn);

@@ -12,7 +12,8 @@ void dialTypedAddress(const Host& host) {
     const PavoMacSettings settings = host.settings();
     const auto port = parseInteger<int>(settings.vpnPort());
     if (!port || !std::in_range<std::uint16_t>(*port)) return;
-    host.controller.dialHost(settings.vpnHost(), *port, "iPad (VPN)", PavoTransportType::vpn);
+    host.controller.dialHost(
+        std::string(trimmed(settings.vpnHost())), *port, "iPad (VPN)", PavoTransportType::vpn);
 }
 
 View connectByAddress(const Host& host) {

@@ -58,11 +58,11 @@ View permissionsSection(const Host& host) {
                              permissionRow(&host.state.isScreenCaptureTrusted,
                                            "Screen Recording",
                                            "Stream virtual display",
-                                           [&] { host.requestScreenCapture(); }),
+                                           [&] { host.advise(host.requestScreenCapture()); }),
                              permissionRow(&host.state.isAccessibilityTrusted,
                                            "Accessibility",
                                            "Touch & Apple Pencil",
-                                           [&] { host.requestAccessibility(); }));
+                                           [&] { host.advise(host.requestAccessibility()); }));
     return column(sectionSpacing, popoverSection("System Permissions", rows), divider())
         .unless([&] { return host.hasAllPermissions(); });
 }

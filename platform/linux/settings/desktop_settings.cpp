@@ -50,12 +50,28 @@ bool openDisplaySettings() {
 
 }  // namespace
 
-void DesktopSettings::open(SettingsPane pane) {
+std::optional<std::string> DesktopSettings::open(SettingsPane pane) {
     if (pane != SettingsPane::displays) {
         logger.notice("X11 has no settings for permissions; the log's start says what is missing");
-    } else if (!openDisplaySettings()) {
-        logger.notice("This desktop has no display settings; arandr would serve");
+        return "No setting grants this: Pavoline needs an X11 session. Under Wayland, log out and "
+               "choose one, such as \"GNOME on Xorg\" or \"Plasma (X11)\"; otherwise the log "
+               "says what the X server lacks.";
     }
+    if (openDisplaySettings()) return std::nullopt;
+    logger.notice("This desktop has no display settings; arandr would serve");
+    return "This desktop has no display settings program. Install arandr to arrange the displays, "
+           "or use xrandr in a terminal.";
+}
+
+/// Masking the targets keeps logind, the desktop and the lid from suspending the machine.
+HeadlessSetup DesktopSettings::headlessSetup() const {
+    return {
+        .stayAwakeCommand =
+            "sudo systemctl mask sleep.target suspend.target hibernate.target hybrid-sleep.target",
+        .bootStep =
+            "3. Turn off disk encryption at boot and enable automatic login in your display "
+            "manager so the Mac boots straight to the desktop.",
+    };
 }
 
 }  // namespace pavo

@@ -8,7 +8,8 @@ namespace pavo {
 /// no permissions to grant, and so no panes for them.
 class DesktopSettings final : public SystemSettings {
 public:
-    void open(SettingsPane pane) override;
+    std::optional<std::string> open(SettingsPane pane) override;
+    HeadlessSetup headlessSetup() const override;
 };
 
 }  // namespace pavo

@@ -1,4 +1,7 @@
 #include <QClipboard>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 
@@ -57,16 +60,20 @@ TEST_F(Assistant, FloatsWithARequestUntilItIsAnswered) {
                                     Shows("Wi-Fi · 0 FPS · 0 ms")));
 }
 
-TEST_F(Assistant, IsReadyOnceBothPermissionsAreGranted) {
+TEST_F(Assistant, SaysHowToGrantWhatIsMissingAndIsReadyOnceBothAreGranted) {
+    const std::string advice = "Log in to an X11 session.";
     machine.permissions.accessibility = false;
+    machine.systemSettings.advice = advice;
     launch();
-    EXPECT_THAT(&assistant(), AllOf(Shows("Granted"), Not(Shows("Ready"))));
+    EXPECT_THAT(&assistant(), AllOf(Shows("Granted"), Not(Shows("Ready")), Not(Shows(advice))));
     click(assistant(), "Open Settings");
     EXPECT_THAT(machine.systemSettings.opened, ElementsAre(SettingsPane::accessibility));
+    EXPECT_THAT(&assistant(), Shows(advice));
 
     machine.permissions.accessibility = true;
     wait(1500ms);
-    EXPECT_THAT(&assistant(), AllOf(Shows("Ready"), Not(Shows("Open Settings"))));
+    EXPECT_THAT(&assistant(),
+                AllOf(Shows("Ready"), Not(Shows("Open Settings")), Not(Shows(advice))));
 }
 
 TEST_F(Assistant, CallsTheCableReadyOnlyWhenThereIsOne) {
@@ -102,7 +109,7 @@ TEST_F(Assistant, SharesTheAutoTrustSettingWithThePopover) {
     EXPECT_TRUE(control(assistant(), "Auto-Trust USB Connections").isChecked());
 }
 
-TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesTheHeadlessCommand) {
+TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesThePlatformsHeadlessCommand) {
     launch();
     click(assistant(), "Wireless / QR");
     EXPECT_THAT(&assistant(), Shows("Wi-Fi IP: 192.168.1.24"));
@@ -112,13 +119,62 @@ TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesTheHeadlessCommand) {
     }));
 
     click(assistant(), "Headless Mac");
+    EXPECT_THAT(&assistant(), Shows("3. Let the machine start straight to the desktop."));
     click(assistant(), "Copy Headless Power Command");
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              "sudo pmset -a sleep 0 displaysleep 0 autorestart 1 womp 1");
+    EXPECT_EQ(QApplication::clipboard()->text(), "keep-awake --forever");
     wait(2499ms);
     EXPECT_THAT(&assistant(), Shows("Copied to Clipboard"));
     wait(1ms);
     EXPECT_THAT(&assistant(), Shows("Copy Headless Power Command"));
+}
+
+/// A screen of 1920×1080 pixels at 192 dpi.
+class ShortScreen : public InterfaceTest {
+protected:
+    ShortScreen() : InterfaceTest({1920, 1080}, 2) {}
+};
+
+TEST_F(ShortScreen, TheAssistantStaysWithinItAndScrollsItsSteps) {
+    settings.setHasCompletedOnboarding(false);
+    launch();
+    knock();
+    QWidget& window = assistant();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << window.height();
+    const auto* steps = window.findChild<QScrollArea*>();
+    EXPECT_GT(steps->verticalScrollBar()->maximum(), 0);
+    for (const char* name : {"Allow & Trust", "Done"}) {
+        const QWidget& button = control(window, name);
+        EXPECT_TRUE(window.rect().contains(QRect(button.mapTo(&window, QPoint()), button.size())))
+            << name;
+    }
+
+    click(window, "Done");
+    EXPECT_TRUE(settings.hasCompletedOnboarding());
+}
+
+TEST_F(ShortScreen, TheKeyboardScrollsTheStepsToTheControlThatItReachesFromOutside) {
+    launch();
+    knock();
+    QWidget& window = assistant();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* steps = window.findChild<QScrollArea*>();
+    const auto isFocusInView = [&] {
+        const QWidget* focused = window.focusWidget();
+        const QRect ring = QRect(focused->mapTo(steps->viewport(), QPoint()), focused->size()) +
+                           QMargins(0, 5, 0, 5);
+        return steps->isAncestorOf(focused) && steps->viewport()->rect().contains(ring);
+    };
+    const auto press = [&](const char* from, Qt::KeyboardModifiers modifiers) {
+        control(window, from).setFocus();
+        QTest::keyClick(window.focusWidget(), Qt::Key_Tab, modifiers);
+        settle();
+    };
+
+    press("Done", Qt::ShiftModifier);
+    EXPECT_TRUE(isFocusInView()) << "backwards from the footer";
+    press("Reject", Qt::NoModifier);
+    EXPECT_TRUE(isFocusInView()) << "onwards from the request";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace pavo::test {
 
-InterfaceTest::InterfaceTest() {
+InterfaceTest::InterfaceTest(QSize screen, double scale) : qt(scale, screen) {
     machine.networkInterfaces.set({FakeNetworkInterfaces::wifi("192.168.1.24")});
     machine.streamSockets.setDaemonPath(folder.path() / "usbmuxd");
     settings.setAutoConnect(false);

@@ -16,7 +16,8 @@ namespace pavo::test {
 /// and then calls `launch`.
 class InterfaceTest : public testing::Test {
 protected:
-    InterfaceTest();
+    /// On a screen of this many pixels, with points of `scale` pixels.
+    explicit InterfaceTest(QSize screen = {800, 600}, double scale = 1);
 
     void launch();
     const HostState& state() const { return controller->state(); }

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <fmt/format.h>
 
 #include "tests/support/shell.h"
 
@@ -20,8 +21,12 @@ std::vector<Widget*> visible(const QWidget& window) {
 
 }  // namespace
 
-Offscreen::Offscreen(double scale) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+Offscreen::Offscreen(double scale, QSize screen) {
+    const auto configuration = folder_.path() / "screens.json";
+    writeFile(configuration,
+              fmt::format(R"({{"screens": [{{"name": "screen", "width": {}, "height": {}}}]}})",
+                          screen.width(), screen.height()));
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + configuration.c_str());
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
     qputenv("QT_LOGGING_RULES", "*.warning=false");  // It tells of all that it cannot do.
     loop_.emplace(argc_, &argv_);

@@ -6,17 +6,19 @@
 #include <QAbstractButton>
 
 #include "host/ui/main_loop.h"
+#include "tests/support/shell.h"
 
 namespace pavo::test {
 
-/// Starts Qt with windows that are on no real screen.
+/// Starts Qt with windows that are on no real screen, one of `screen` pixels.
 class Offscreen {
 public:
-    explicit Offscreen(double scale = 1);
+    explicit Offscreen(double scale = 1, QSize screen = {800, 600});
 
     ui::MainLoop& loop() { return *loop_; }
 
 private:
+    TemporaryFolder folder_;
     int argc_ = 1;
     std::string name_ = "ui_tests";
     char* argv_ = name_.data();

@@ -167,6 +167,21 @@ TEST_F(Popover, AsksForMissingPermissionsUntilItIsOpenedWithBoth) {
     EXPECT_THAT(&popover(), Not(Shows("System Permissions")));
 }
 
+TEST_F(Popover, StaysToSayWhatServesWhereTheDesktopHasNoPane) {
+    machine.permissions.screenCapture = false;
+    machine.systemSettings.advice = "Log in to an X11 session.";
+    launch();
+    click(popover(), "Grant");
+    EXPECT_THAT(&popover(), Shows("Log in to an X11 session."));
+
+    machine.systemSettings.advice = "Install arandr.";
+    click(popover(), "Arrange Displays…");
+    ASSERT_NE(findWindow("Pavoline"), nullptr);
+    EXPECT_THAT(&popover(), Shows("Install arandr."));
+    EXPECT_THAT(machine.systemSettings.opened,
+                ElementsAre(SettingsPane::screenCapture, SettingsPane::displays));
+}
+
 TEST_F(Popover, ListsTabletsWithinReachAndDialsThem) {
     machine.programs.setOutput(tailnet);
     launch();

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -38,12 +40,12 @@ TEST_F(PopoverPreferences, EachSwitchFlipsItsOwnSetting) {
     }
 }
 
-TEST_F(PopoverPreferences, DialsTheTypedAddressAtAPortThatCanBeRead) {
+TEST_F(PopoverPreferences, DialsTheTypedAddressTrimmedAtAPortThatCanBeRead) {
     QTest::keyClicks(&addressField(), "  ");
     EXPECT_FALSE(control(popover(), "Connect").isEnabled());
     addressField().clear();
-    QTest::keyClicks(&addressField(), "10.8.0.2");
-    EXPECT_EQ(settings.vpnHost(), "10.8.0.2");
+    QTest::keyClicks(&addressField(), " 10.8.0.2  ");
+    EXPECT_EQ(settings.vpnHost(), " 10.8.0.2  ");
 
     click(popover(), "Connect");
     for (const char* port : {"70000", "abc", "-1", "", "+4000"}) {
@@ -54,6 +56,43 @@ TEST_F(PopoverPreferences, DialsTheTypedAddressAtAPortThatCanBeRead) {
     EXPECT_EQ(machine.network.dials[0]->endpoint, Endpoint("10.8.0.2", 9339));
     EXPECT_EQ(machine.network.dials[1]->endpoint, Endpoint("10.8.0.2", 4000));
     EXPECT_EQ(state().transportType, PavoTransportType::vpn);
+}
+
+/// As the guidelines for the web reckon it, of `ink` laid over `ground`: from 1 to 21.
+double contrast(QColor ink, QColor ground) {
+    const auto luminance = [](QColor colour) {
+        const auto linear = [](double level) {
+            return level <= 0.04045 ? level / 12.92 : std::pow((level + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+               0.0722 * linear(colour.blueF());
+    };
+    const double opacity = ink.alphaF();
+    const QColor laid = QColor::fromRgbF(ink.redF() * opacity + ground.redF() * (1 - opacity),
+                                         ink.greenF() * opacity + ground.greenF() * (1 - opacity),
+                                         ink.blueF() * opacity + ground.blueF() * (1 - opacity));
+    const auto [darker, lighter] = std::minmax(luminance(laid), luminance(ground));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+TEST_F(PopoverPreferences, ThePlaceholderCanBeReadOnADarkGroundAndOnALightOne) {
+    // A theme's palette that names no colour for placeholders, as many do.
+    QPalette dark = QApplication::palette();
+    for (const auto& [role, colour] : {std::pair{QPalette::Window, QColor(0x32, 0x32, 0x32)},
+                                       {QPalette::WindowText, Qt::white},
+                                       {QPalette::Base, QColor(0x1e, 0x1e, 0x1e)},
+                                       {QPalette::Text, Qt::white},
+                                       {QPalette::Button, QColor(0x3c, 0x3c, 0x3c)},
+                                       {QPalette::ButtonText, Qt::white}}) {
+        dark.setColor(role, colour);
+    }
+    for (const QPalette& palette : {dark, QApplication::palette()}) {
+        QApplication::setPalette(palette);
+        settle();
+        const QColor placeholder = addressField().palette().color(QPalette::PlaceholderText);
+        EXPECT_GT(contrast(placeholder, palette.color(QPalette::Base)), 4.5)
+            << placeholder.name().toStdString();
+    }
 }
 
 TEST_F(PopoverPreferences, RemovesAPairedTabletOnlyAtTheSecondPress) {

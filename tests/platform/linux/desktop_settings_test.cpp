@@ -1,7 +1,7 @@
 #include "platform/linux/settings/desktop_settings.h"
 
 #include <fmt/core.h>
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include "tests/support/scoped_variable.h"
 #include "tests/support/shell.h"
@@ -9,6 +9,9 @@
 
 namespace pavo::test {
 namespace {
+
+using testing::HasSubstr;
+using testing::Optional;
 
 TEST(DesktopSettings, OpensTheRunningDesktopsDisplaySettingsOrElseAGeneralProgram) {
     const TemporaryFolder programs;
@@ -27,8 +30,19 @@ TEST(DesktopSettings, OpensTheRunningDesktopsDisplaySettingsOrElseAGeneralProgra
         {"", "arandr\n"}};
     for (const auto& [name, command] : cases) {
         const ScopedVariable desktop("XDG_CURRENT_DESKTOP", name);
-        DesktopSettings().open(SettingsPane::displays);
+        EXPECT_EQ(DesktopSettings().open(SettingsPane::displays), std::nullopt) << name;
         EXPECT_TRUE(eventually([&] { return readFile(opened) == command; })) << name;
+    }
+}
+
+TEST(DesktopSettings, SaysWhatServesWhereThereIsNoPane) {
+    const TemporaryFolder nothing;
+    const ScopedVariable path("PATH", nothing.path());
+    const ScopedVariable desktop("XDG_CURRENT_DESKTOP", "GNOME");
+    EXPECT_THAT(DesktopSettings().open(SettingsPane::displays),
+                Optional(HasSubstr("Install arandr")));
+    for (const auto pane : {SettingsPane::screenCapture, SettingsPane::accessibility}) {
+        EXPECT_THAT(DesktopSettings().open(pane), Optional(HasSubstr("needs an X11 session")));
     }
 }
 

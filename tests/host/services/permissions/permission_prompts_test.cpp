@@ -9,12 +9,13 @@ namespace {
 
 using testing::ElementsAre;
 
-TEST(PermissionPrompts, EachAsksAndOpensItsOwnPaneEvenWhenGranted) {
+TEST(PermissionPrompts, EachAsksAndOpensItsOwnPaneEvenWhenGrantedOrSaysWhatServes) {
     FakePermissions permissions;
     FakeSystemSettings settings;
 
-    requestAccessibilityPermission(permissions, settings);
-    requestScreenCapturePermission(permissions, settings);
+    EXPECT_EQ(requestAccessibilityPermission(permissions, settings), std::nullopt);
+    settings.advice = "Log in to an X11 session.";
+    EXPECT_EQ(requestScreenCapturePermission(permissions, settings), settings.advice);
 
     EXPECT_THAT(permissions.requests,
                 ElementsAre(Permission::accessibility, Permission::screenCapture));
