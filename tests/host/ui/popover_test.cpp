@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTest>
 
 #include "host/ui/popover/placement.h"
@@ -144,6 +145,23 @@ TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
     click(popover(), "Allow & Trust");
     wait(1s);
     EXPECT_EQ(app->trayIcon().toolTip(), "Pavoline — Connected");
+}
+
+TEST_F(Popover, ComesBackLaidOutForWhatChangedWhileItWasClosed) {
+    launch();
+    const auto isLaidOut = [&] {
+        const auto* column = popover().findChild<QScrollArea*>();
+        return column->height() == column->widget()->sizeHint().height();
+    };
+    ASSERT_TRUE(isLaidOut());
+
+    const std::function<void()> changes[] = {[&] { knock(); },
+                                             [&] { controller->rejectPendingAuth(); }};
+    for (const auto& change : changes) {
+        QTest::keyClick(&popover(), Qt::Key_Escape);
+        change();
+        EXPECT_TRUE(isLaidOut());
+    }
 }
 
 TEST_F(Popover, OpensFromATrayThatOffersOnlyTheIconsMenu) {
