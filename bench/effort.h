@@ -18,6 +18,9 @@ struct Effort {
 
     int earlyReconnects = 10;
     int reconnects = 200;
+    /// Each with a new encoder.
+    int visits = 40;
+    int targetSwitches = 60;
 
     /// After the link is cut the host has `adapting`, and is then judged for `adapted`.
     Duration adapting = 10s;
@@ -33,6 +36,8 @@ constexpr Effort quickEffort{.warmUp = 200ms,
                              .starts = 1,
                              .earlyReconnects = 1,
                              .reconnects = 3,
+                             .visits = 2,
+                             .targetSwitches = 2,
                              .adapting = 1s,
                              .adapted = 1s,
                              .recovering = 1s};

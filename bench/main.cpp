@@ -38,9 +38,18 @@ Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effo
     announce("a link that is cut");
     figures.linkCut = measureLinkCut(session, network, effort);
 
+    announce("switches of the target display");
+    figures.targetSwitches = measureTargetSwitches(session, effort);
+
     announce("reconnects, and no tablet");
     figures.reconnects = measureReconnects(session, effort);
     figures.noTablet = measureNoTablet(session, effort);
+
+    announce("tablets of two sizes");
+    figures.visits = measureVisits(session, effort);
+
+    announce("sound");
+    figures.sound = measureSound(session, effort);
     return figures;
 }
 

@@ -47,8 +47,8 @@ Samples pingFor(test::TestTablet& tablet, Duration duration) {
     return roundTrips;
 }
 
-/// The least of a few looks, so that a thread or a descriptor that is there for a moment, such as
-/// a dial's, does not count as kept.
+}  // namespace
+
 Footprint footprintAtRest(Session& session) {
     constexpr int looks = 5;
     constexpr Duration between = 100ms;
@@ -63,8 +63,6 @@ Footprint footprintAtRest(Session& session) {
     }
     return least;
 }
-
-}  // namespace
 
 Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort) {
     Page page;

@@ -39,6 +39,10 @@ struct LinkCut {
     double megabitsAfter = 0;
 };
 
+/// The least of a few looks at a host whose video rests, so that a thread or a descriptor that is
+/// there for a moment, such as a dial's, does not count as kept.
+Footprint footprintAtRest(Session& session);
+
 /// `drawingLoad` is for a `CpuMeter`.
 Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort);
 Samples measureSingleChanges(Session& session, const Effort& effort);

@@ -57,6 +57,18 @@ Verdict handlesAfterReconnects(const Figures& f) {
                         late.descriptors)};
 }
 
+Verdict soundAfterPicture(const Figures& f) {
+    const double median = f.sound.afterPicture.median().count();
+    const double worst = f.sound.afterPicture.worst().count();
+    return {worst <= 150, fmt::format("{:.0f} ms (worst {:.0f})", median, worst)};
+}
+
+Verdict memoryKept(const Lasting& lasting) {
+    const double before = lasting.before.residentMegabytes;
+    const double after = lasting.after.residentMegabytes;
+    return {after <= before + 2, fmt::format("{:.1f} → {:.1f} MB", before, after)};
+}
+
 Verdict roundTripWhenCut(const Figures& f) {
     const double median = f.linkCut.roundTrips.median().count();
     const double worst = f.linkCut.roundTrips.worst().count();
@@ -103,6 +115,16 @@ const auto rows = std::to_array<Row>({
      [](const Figures& f) { return atMost(f.reconnects.keyframeWaits.median(), 400ms); }},
     {"10th → 200th reconnect, resident", "within 10%", memoryAfterReconnects},
     {"10th → 200th reconnect, threads, descriptors", "no more", handlesAfterReconnects},
+    {"40 visits of tablets of two sizes, resident", "no more than 2 MB more",
+     [](const Figures& f) { return memoryKept(f.visits); }},
+    {"60 switches of the target display, resident", "no more than 2 MB more",
+     [](const Figures& f) { return memoryKept(f.targetSwitches); }},
+    {"Still screen, sound server sending silence, CPU", "2% of a core",
+     [](const Figures& f) {
+         return atMost(f.sound.stillLoad, 2,
+                       fmt::format("% ({:.0f} packets/s)", f.sound.packetsPerSecond), 2);
+     }},
+    {"First sound after first picture, music playing", "150 ms", soundAfterPicture},
     {"Link cut to 12 Mbps, round trip 10 s on, median", "under 150 ms", roundTripWhenCut},
     {"Link cut to 12 Mbps, video before → after", "connected, back to 90%", recovery},
 });

@@ -4,6 +4,8 @@
 
 #include "bench/measurements.h"
 #include "bench/references.h"
+#include "bench/sound.h"
+#include "bench/visits.h"
 
 namespace pavo::bench {
 
@@ -19,6 +21,9 @@ struct Figures {
     Samples starts;
     Reconnects reconnects;
     NoTablet noTablet;
+    Sound sound;
+    Lasting visits;
+    Lasting targetSwitches;
 };
 
 /// A Markdown table that sets each figure beside its target.

@@ -107,12 +107,13 @@ void TestTablet::connectionDidOpen(const Connection& connection) {
     if (!isCurrent(connection)) return;
     const auto token = pairing_.lock()->token;
     view_.lock()->helloSent = Clock().now();
+    const Size panel = panel_.copy();
     send(PavoHello{
         .deviceId = options_.deviceId,
         .deviceName = options_.name,
         .deviceKind = "iPad",
-        .pixelWidth = options_.panel.width,
-        .pixelHeight = options_.panel.height,
+        .pixelWidth = panel.width,
+        .pixelHeight = panel.height,
         .scaleFactor = 2,
         .isProMotion = options_.isProMotion,
         .supportedCodecs = {options_.codec},
@@ -203,6 +204,8 @@ void TestTablet::receiveSound(ByteView samples) {
     constexpr std::size_t bytesPerFrame = 4;
     constexpr std::size_t framesKept = 48'000;
     const auto view = view_.lock();
+    if (!view->firstSoundArrival) view->firstSoundArrival = Clock().now();
+    view->soundPackets += 1;
     auto& sound = view->sound;
     for (std::size_t at = 0; at + bytesPerFrame <= samples.size(); at += bytesPerFrame) {
         sound.push_back(static_cast<std::int16_t>(samples[at] | samples[at + 1] << 8));

@@ -56,6 +56,8 @@ struct TabletView {
     int undecodableFrames = 0;
     /// The last second of the left channel.
     std::vector<std::int16_t> sound;
+    std::optional<Instant> firstSoundArrival;
+    std::size_t soundPackets = 0;
     std::optional<PavoCursorEvent> cursor;
     std::vector<PavoStatsEvent> stats;
     /// Its own.
@@ -90,6 +92,9 @@ public:
     std::uint16_t listen(std::uint16_t port = 0);
 
     void hangUp();
+
+    /// For the hellos that follow, as if another tablet came with the same keys.
+    void setPanel(Size panel) { panel_.exchange(panel); }
 
     void send(const PavoPacket& packet);
     void send(const PavoControlMessage& message);
@@ -129,6 +134,7 @@ private:
     void decodeNextFrame();
 
     const TabletOptions options_;
+    Guarded<Size> panel_{options_.panel};
     FakeNetworkInterfaces interfaces_;
     std::optional<LinuxNetwork> network_;
     Guarded<Pairing> pairing_;

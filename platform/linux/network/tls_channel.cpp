@@ -1,6 +1,7 @@
 #include "platform/linux/network/tls_channel.h"
 
 #include <array>
+#include <ranges>
 
 #include <asio/post.hpp>
 
@@ -99,30 +100,69 @@ void TlsChannel::receive() {
     soon(&TlsChannel::receive);
 }
 
+/// Writes in a turn of its own, so that the sends which come meanwhile, such as the second of two
+/// buffers of sound, can go with this one.
 void TlsChannel::send(Bytes bytes, Link::SendCompletion completion) {
     if (hasEnded_) return completion(false);
     outbox_.push_back({std::move(bytes), std::move(completion)});
-    if (canWrite_ && !isTransmitting_) transmit();
+    if (canWrite_ && !std::exchange(isTransmitting_, true)) soon(&TlsChannel::transmit);
 }
 
 void TlsChannel::transmit() {
     isTransmitting_ = true;
     for (std::size_t written = 0; !outbox_.empty();) {
         if (written >= recordBytes) return soon(&TlsChannel::transmit);
-        Outgoing& oldest = outbox_.front();
-        const TlsStep step = session_.write(ByteView(oldest.bytes).subspan(oldest.writtenCount));
-        if (step.isBlocked()) return whenUnblocked(step.outcome, &TlsChannel::transmit);
+        const TlsStep step = session_.write(nextBytes());
+        isWriteBlocked_ = step.isBlocked();
+        if (isWriteBlocked_) return whenUnblocked(step.outcome, &TlsChannel::transmit);
         if (step.outcome != TlsStep::done) {
             giveUpSending();
             end(step.outcome == TlsStep::failed ? std::optional(step.error) : std::nullopt);
             break;
         }
         written += step.byteCount;
-        oldest.writtenCount += step.byteCount;
-        if (oldest.writtenCount == oldest.bytes.size()) completeOldestSend(true);
+        noteWritten(step.byteCount);
     }
     isTransmitting_ = false;
     if (hasEnded_) finishOutput();
+}
+
+/// Small packets that wait go out together: one record and one call of the system for all of
+/// them, where each would take its own.
+ByteView TlsChannel::nextBytes() {
+    if (batchCount_ == 0 && !isWriteBlocked_) gatherSmallSends();
+    if (batchCount_ > 0) return ByteView(batch_).subspan(batchWrittenCount_);
+    const Outgoing& oldest = outbox_.front();
+    return ByteView(oldest.bytes).subspan(oldest.writtenCount);
+}
+
+void TlsChannel::gatherSmallSends() {
+    std::size_t count = 0;
+    std::size_t size = 0;
+    for (const Outgoing& send : outbox_) {
+        if (send.writtenCount > 0 || size + send.bytes.size() > recordBytes) break;
+        count += 1;
+        size += send.bytes.size();
+    }
+    if (count < 2) return;
+    batch_.clear();
+    for (const Outgoing& send : outbox_ | std::views::take(count)) {
+        batch_.insert(batch_.end(), send.bytes.begin(), send.bytes.end());
+    }
+    batchCount_ = count;
+    batchWrittenCount_ = 0;
+}
+
+void TlsChannel::noteWritten(std::size_t byteCount) {
+    if (batchCount_ > 0) {
+        batchWrittenCount_ += byteCount;
+        if (batchWrittenCount_ < batch_.size()) return;
+        for (; batchCount_ > 0; --batchCount_) completeOldestSend(true);
+        return;
+    }
+    Outgoing& oldest = outbox_.front();
+    oldest.writtenCount += byteCount;
+    if (oldest.writtenCount == oldest.bytes.size()) completeOldestSend(true);
 }
 
 void TlsChannel::completeOldestSend(bool isSent) {
@@ -161,6 +201,7 @@ void TlsChannel::end(const std::optional<LinkError>& error) {
 
 void TlsChannel::giveUpSending() {
     canWrite_ = false;
+    batchCount_ = 0;
     while (!outbox_.empty()) completeOldestSend(false);
 }
 

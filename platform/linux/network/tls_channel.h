@@ -47,6 +47,9 @@ private:
     void becomeReady();
     void receive();
     void transmit();
+    ByteView nextBytes();
+    void gatherSmallSends();
+    void noteWritten(std::size_t byteCount);
     void completeOldestSend(bool isSent);
     void watchPeer();
 
@@ -70,8 +73,16 @@ private:
     Link::Handlers handlers_;
     std::deque<Outgoing> outbox_;
 
+    /// The oldest few sends together, while they are being written.
+    Bytes batch_;
+    std::size_t batchCount_ = 0;
+    std::size_t batchWrittenCount_ = 0;
+
     bool canWrite_ = false;  ///< From the handshake until a failure.
+    /// From a turn of `transmit` being due until the outbox is empty.
     bool isTransmitting_ = false;
+    /// A blocked write is repeated as it was, before anything may join it.
+    bool isWriteBlocked_ = false;
     bool hasEnded_ = false;
     bool isOutputFinished_ = false;
     bool isInputFinished_ = false;

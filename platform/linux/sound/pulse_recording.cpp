@@ -5,6 +5,10 @@ namespace {
 
 constexpr pa_usec_t bufferDuration = 10 * PA_USEC_PER_MSEC;
 
+/// The server wakes us for two buffers at a time, which halves the wake-ups of this thread and of
+/// the network's, and the writes to the network. The first of the two waits 10 ms longer.
+constexpr std::uint32_t buffersPerFragment = 2;
+
 /// Sound that has waited longer than this many buffers is dropped by the server, not played late.
 constexpr std::uint32_t longestBacklog = 50;
 
@@ -42,7 +46,8 @@ bool PulseRecording::connect() {
         stream_.get(), [](pa_stream*, std::size_t, void* self) { from(self).read(); }, this);
 
     const auto size = static_cast<std::uint32_t>(bufferBytes_);
-    const pa_buffer_attr buffering{.maxlength = size * longestBacklog, .fragsize = size};
+    const pa_buffer_attr buffering{.maxlength = size * longestBacklog,
+                                   .fragsize = size * buffersPerFragment};
 
     // When its sink is unplugged, a stream that may move is moved to the microphone.
     const auto flags =

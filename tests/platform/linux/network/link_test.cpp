@@ -114,6 +114,31 @@ TEST_F(LinkTest, AReceiverThatPausesCostsVideoButNotPingsOrTheLink) {
     EXPECT_TRUE(carries(host, tablet, frame));
 }
 
+TEST_F(LinkTest, SmallPacketsThatWaitTogetherArriveWholeAndInOrder) {
+    Stall stall;
+    const Peer tablet = dial(stall.handler());
+    const Peer host = accept();
+    ASSERT_TRUE(carries(host, tablet));
+
+    // Behind a receiver that has stopped, small packets pile up among large ones, and writes of
+    // both block.
+    std::vector<PavoPacket> sent;
+    for (std::uint64_t i = 0; i < 1'000; ++i) {
+        PavoPacket packet{.type = PavoPacketType::ping, .timestamp = i};
+        if (i % 100 == 50) {
+            packet = videoFrame(100'000 + i);
+            packet.flags = PavoPacketFlags::priority;
+        }
+        ASSERT_TRUE(host->connection->send(packet)) << i;
+        sent.push_back(packet);
+    }
+    stall.end();
+    ASSERT_TRUE(eventually([&] { return tablet->packetCount() == sent.size() + 1; }));
+    const auto packets = tablet->packets();
+    EXPECT_TRUE(std::equal(packets.begin() + 1, packets.end(), sent.begin(), sent.end()));
+    EXPECT_TRUE(carries(host, tablet));
+}
+
 TEST_F(LinkTest, TheLastMessageSurvivesACloseWithUnreadInput) {
     Stall stall;
     const Peer tablet = dial(stall.handler());

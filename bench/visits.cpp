@@ -1,0 +1,61 @@
+#include "bench/visits.h"
+
+#include "bench/measurements.h"
+#include "bench/scene.h"
+#include "platform/linux/video/encoder_shelf.h"
+
+namespace pavo::bench {
+namespace {
+
+/// A 10.2-inch tablet's panel, beside the stage's 11-inch one.
+constexpr Size otherPanel{2048, 1536};
+
+constexpr std::int64_t hostScreenIndex = 1;
+constexpr std::int64_t virtualDisplayIndex = 2;
+
+/// Until the shelf has given up the last encoder.
+void awaitEmptyShelf() {
+    std::this_thread::sleep_for(EncoderShelf::shelfLife + 1s);
+}
+
+std::size_t keyframesOf(const test::TabletView& view) {
+    return std::ranges::count_if(view.frames, &test::TabletView::Frame::isKeyframe);
+}
+
+}  // namespace
+
+Lasting measureVisits(Session& session, const Effort& effort) {
+    const Page page;
+    awaitEmptyShelf();
+    Lasting lasting{.before = footprintOf(session.host())};
+    for (int visit = 0; visit < effort.visits; ++visit) {
+        session.tablet().setPanel(visit % 2 == 0 ? otherPanel : stage.size());
+        session.reconnect();
+    }
+    session.tablet().setPanel(stage.size());
+    session.leave();
+    awaitEmptyShelf();
+    lasting.after = footprintOf(session.host());
+    return lasting;
+}
+
+Lasting measureTargetSwitches(Session& session, const Effort& effort) {
+    const Page page;
+    session.awaitStillness();
+    awaitEmptyShelf();
+    Lasting lasting{.before = footprintAtRest(session)};
+    for (int change = 0; change < effort.targetSwitches; ++change) {
+        const std::size_t keyframes = keyframesOf(session.tablet().view());
+        const auto target = change % 2 == 0 ? hostScreenIndex : virtualDisplayIndex;
+        session.tablet().send(PavoTargetDisplayChange{target});
+        await("the other display",
+              [&] { return keyframesOf(session.tablet().view()) > keyframes; });
+    }
+    session.tablet().send(PavoTargetDisplayChange{virtualDisplayIndex});
+    session.awaitStillness();
+    awaitEmptyShelf();
+    lasting.after = footprintAtRest(session);
+    return lasting;
+}
+
+}  // namespace pavo::bench
