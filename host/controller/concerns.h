@@ -41,6 +41,9 @@ using Connection = std::shared_ptr<PavoConnection>;
 struct Live {
     Connection activeConnection;
     std::shared_ptr<PavoInputInjector> inputInjector;
+    /// For the display that the next keyframe shows. It takes over as that keyframe leaves, so
+    /// that the tablet's first touch on the new picture finds it, however busy the main thread.
+    std::shared_ptr<PavoInputInjector> nextInputInjector;
     bool isAuthenticated = false;
     bool isAudioEnabled = true;
 };
@@ -111,7 +114,8 @@ struct Dialling {
 struct Streaming {
     /// The tablet's panel, as of the last stream start.
     Size lastPixelSize{2388, 1668};
-    /// Input follows the picture: it moves to this display with the next keyframe.
+    /// Input follows the picture: it moves to this display with the next keyframe, and the
+    /// cursor is tracked there from then on.
     std::optional<DisplayId> pendingInputDisplayId;
     std::unique_ptr<PavoCursorTracker> cursorTracker;
     Task streamTask;

@@ -265,9 +265,13 @@ private:
     void cursorTrackerDidUpdate(const PavoCursorEvent& event) override;
     Connection authenticatedConnection() const;
     Task restartStoppedCapture();
+    void armInput(DisplayId display);
+    void takeUpNextInput();
     void activatePendingInput();
     void activateInput(DisplayId display);
     void deactivateInput();
+    std::shared_ptr<PavoInputInjector> makeInputInjector(DisplayId display);
+    void trackCursor(DisplayId display);
 
     // telemetry.cpp
     Task runTelemetry();

@@ -27,8 +27,10 @@ void PavoMacController::captureEngineDidOutputVideo(const VideoFrame& frame) {
 }
 
 void PavoMacController::videoEncoderDidEncode(PavoPacket packet) {
-    if (packet.has(PavoPacketFlags::keyframe))
+    if (packet.has(PavoPacketFlags::keyframe)) {
+        takeUpNextInput();
         main_.post(lifetime_.guard([this] { activatePendingInput(); }));
+    }
     const auto connection = authenticatedConnection();
     if (!connection) return;
 
@@ -78,32 +80,62 @@ Task PavoMacController::restartStoppedCapture() {
     restartStream();
 }
 
+void PavoMacController::armInput(DisplayId display) {
+    streaming_.pendingInputDisplayId = display;
+    auto injector = makeInputInjector(display);
+    live_.lock()->nextInputInjector.swap(injector);
+}
+
+/// On the encoder's thread, before the keyframe goes: the tablet may answer its picture at once.
+void PavoMacController::takeUpNextInput() {
+    std::shared_ptr<PavoInputInjector> previous;
+    {
+        const auto live = live_.lock();
+        if (!live->nextInputInjector) return;
+        previous = std::exchange(live->inputInjector, std::move(live->nextInputInjector));
+    }
+    if (previous) previous->close();
+}
+
 void PavoMacController::activatePendingInput() {
     const auto display = streaming_.pendingInputDisplayId;
-    if (!display) return;
-    activateInput(*display);
+    // A keyframe of the previous run may come after the next one has armed its input.
+    if (!display || live_.lock()->nextInputInjector) return;
+    streaming_.pendingInputDisplayId.reset();
+    trackCursor(*display);
     logger.notice("Input activated on display {} after keyframe", *display);
 }
 
 void PavoMacController::activateInput(DisplayId display) {
     deactivateInput();
-    auto injector =
-        std::make_shared<PavoInputInjector>(display, platform_.inputSink, platform_.pointer,
-                                            platform_.displays, platform_.permissions, main_);
-    live_.lock()->inputInjector = std::move(injector);
-
-    PavoCursorTrackerDelegate& delegate = *this;
-    streaming_.cursorTracker = std::make_unique<PavoCursorTracker>(
-        display, delegate, platform_.pointer, platform_.accessibility, platform_.displays,
-        platform_.permissions, cursorShapeQueue_);
-    streaming_.cursorTracker->start(frameRate());
+    live_.lock()->inputInjector = makeInputInjector(display);
+    trackCursor(display);
 }
 
 void PavoMacController::deactivateInput() {
     streaming_.pendingInputDisplayId.reset();
     streaming_.cursorTracker.reset();
-    const auto injector = std::exchange(live_.lock()->inputInjector, nullptr);
+    // Both at once, or the encoder's thread could put the next one in force in between.
+    const auto [injector, next] = [&] {
+        const auto live = live_.lock();
+        return std::pair{std::exchange(live->inputInjector, nullptr),
+                         std::exchange(live->nextInputInjector, nullptr)};
+    }();
     if (injector) injector->close();
+}
+
+std::shared_ptr<PavoInputInjector> PavoMacController::makeInputInjector(DisplayId display) {
+    return std::make_shared<PavoInputInjector>(display, platform_.inputSink, platform_.pointer,
+                                               platform_.displays, platform_.permissions, main_);
+}
+
+void PavoMacController::trackCursor(DisplayId display) {
+    streaming_.cursorTracker.reset();
+    PavoCursorTrackerDelegate& delegate = *this;
+    streaming_.cursorTracker = std::make_unique<PavoCursorTracker>(
+        display, delegate, platform_.pointer, platform_.accessibility, platform_.displays,
+        platform_.permissions, cursorShapeQueue_);
+    streaming_.cursorTracker->start(frameRate());
 }
 
 }  // namespace pavo

@@ -49,7 +49,7 @@ Task PavoMacController::startOrUpdateStream(Size panel, bool proMotion) {
         if (hasAspectOf(platform_.displays.bounds(*display), panel)) break;
         co_await sleep(main_, displayPollInterval);
     }
-    streaming_.pendingInputDisplayId = display;
+    armInput(*display);
     if (!configureEncoder(*display)) co_return;
 
     for (int poll = 0; poll < pollsForDisplay && !isCapturable(*display); ++poll) {

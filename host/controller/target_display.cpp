@@ -54,7 +54,7 @@ bool PavoMacController::retargetCapture(DisplayId display, int index) {
         logger.error("switchDisplay failed ({}), restarting stream...", error.what());
         return false;
     }
-    streaming_.pendingInputDisplayId = display;
+    armInput(display);
     videoEncoder_.requestKeyframe();
     logger.notice("ScreenCaptureKit switched to Display {} in <10ms", index);
     return true;

@@ -63,6 +63,15 @@ protected:
         return eventually([&] { return tablet.view().picture && !tablet.view().stats.empty(); });
     }
 
+    /// Until the host has seen the link go: one that the tablet dials before then finds the host
+    /// busy, and is closed.
+    void hangUp(TestTablet& tablet) const {
+        const auto losses = [&] { return timesLogged("connection lost while streaming"); };
+        const auto lossesBefore = losses();
+        tablet.hangUp();
+        EXPECT_TRUE(eventually([&] { return losses() > lossesBefore; }));
+    }
+
     double residentMegabytes() {
         return std::stod(mustRun(fmt::format("awk '/VmRSS/ {{ print $2 }}' /proc/{}/status",
                                              host.process().pid()))) /
@@ -177,7 +186,7 @@ TEST_F(Faults, ATabletGetsInPastSilenceAndGarbageAndOutlivesFloodsOfItsOwn) {
     EXPECT_TRUE(eventually([&] { return tablet.view().stats.size() > statsSoFar + 2; }));
     EXPECT_LT(residentMegabytes(), resident + 50);
 
-    tablet.hangUp();
+    hangUp(tablet);
     EXPECT_TRUE(streamsTo(tablet));
 }
 
@@ -186,7 +195,7 @@ TEST_F(Faults, NoPairingIsLostWhileTheKeyringIsGone) {
     tablet.pair(host.code());
     ASSERT_TRUE(streamsTo(tablet));
     mustRun("test-desktop stop keyring");
-    tablet.hangUp();
+    hangUp(tablet);
     EXPECT_TRUE(streamsTo(tablet));
 
     tablet.hangUp();

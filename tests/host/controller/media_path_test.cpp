@@ -52,6 +52,21 @@ TEST_F(MediaPath, InputWaitsForTheFirstKeyframe) {
     EXPECT_THAT(platform.inputSink.mouseEvents.copy(), SizeIs(2));
 }
 
+TEST_F(MediaPath, ATouchOnTheFirstPictureCountsBeforeTheMainThreadHasTurned) {
+    platform.compression.stall();
+    tablet.pair();
+    platform.compression.resume();
+    ASSERT_TRUE(eventually([&] { return !video().empty(); }));
+
+    const PavoTouchEvent press{.phase = "began", .x = 0.5, .y = 0.5};
+    tablet.link->feed(PavoPacket{.type = PavoPacketType::touch, .payload = press.encodeForWire()});
+    main.runUntilIdle();
+    const auto events = platform.inputSink.mouseEvents.copy();
+    ASSERT_THAT(events, SizeIs(1));
+    EXPECT_EQ(events[0].action, MouseEvent::Action::down);
+    EXPECT_GT(platform.pointer.listenerCount(), 0);
+}
+
 TEST_F(MediaPath, AKeyframeIsSentOnRequestThoughTheScreenIsStill) {
     tablet.pair();
     awaitKeyframes(1);

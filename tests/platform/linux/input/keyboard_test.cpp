@@ -128,6 +128,11 @@ TEST_F(XKeyboardInput, AKeyTypesItsTextWhateverShiftAndCapsLockAre) {
     injector->injectKey({"aAñ"});
     press({"", false, keyC});
     EXPECT_EQ(takeText(), "aAñC");
+
+    // Caps Lock stays on, as on a real keyboard, until it is pressed again.
+    press({"", true, keyCapsLock});
+    press({"", false, keyC});
+    EXPECT_EQ(takeText(), "c");
 }
 
 TEST_F(XKeyboardInput, AHeldKeyRepeatsOnlyWhenTheTabletRepeatsIt) {
