@@ -2,6 +2,7 @@
 
 #include "bench/effort.h"
 #include "bench/process_usage.h"
+#include "bench/scene.h"
 #include "bench/session.h"
 
 namespace pavo::bench {
@@ -39,8 +40,9 @@ struct LinkCut {
     double megabitsAfter = 0;
 };
 
-/// `drawingLoad` is for a `CpuMeter`.
-Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort);
+/// `drawingLoad` is for a `CpuMeter`, and belongs to `scene`.
+Motion measureMotion(Session& session, Scene scene, int fps, double drawingLoad,
+                     const Effort& effort);
 Samples measureSingleChanges(Session& session, const Effort& effort);
 StillScreen measureStillScreen(Session& session, const Effort& effort);
 Samples measureTouches(Session& session, const Effort& effort);
