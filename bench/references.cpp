@@ -106,11 +106,10 @@ FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, dou
     const auto linesBefore = lineCount();
     const Instant begin = now();
     std::this_thread::sleep_for(effort.motion);
+    await("another frame of ffmpeg's", [&] { return lineCount() > linesBefore; });
     const auto frames = static_cast<double>(lineCount() - linesBefore);
     const Period period{begin, now()};
-    const Milliseconds cpuTime = cpu.used();
-    await("another frame of ffmpeg's", [&] { return lineCount() > linesBefore; });
-    return {frames / period.seconds(), cpuTime / std::max(frames, 1.0)};
+    return {frames / period.seconds(), cpu.used() / frames};
 }
 
 ReferenceMotion measureReferenceMotion(const CompressionSettings& settings, Scene scene,

@@ -26,7 +26,8 @@ struct ReferenceMotion {
 /// What the host is compared with: the *bare loop*, which grabs, converts and encodes and does
 /// nothing else, and ffmpeg. Both see the host's page and have its encoder settings.
 struct References {
-    /// Scrolling text at both rates, and full motion at the Wi-Fi rate.
+    /// Scrolling text at both rates, and full motion at the Wi-Fi rate. The drawing loads are
+    /// the Wi-Fi rate's, so ffmpeg's CPU per frame at the USB rate counts some of the drawing.
     ReferenceMotion wifi;
     ReferenceMotion usb;
     ReferenceMotion fullMotion;
