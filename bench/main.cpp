@@ -24,14 +24,16 @@ Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effo
     {
         announce("over USB");
         Session cable(codec, nullptr);
-        figures.usb = measureMotion(cable, usbFps, drawingLoad, effort);
+        figures.usb = measureMotion(cable, Scene::scrollingText, usbFps, drawingLoad, effort);
     }
 
     announce("over Wi-Fi");
     Session session(codec, &network);
     figures.starts = measureStarts(session, effort);
     figures.stillScreen = measureStillScreen(session, effort);
-    figures.wifi = measureMotion(session, wifiFps, drawingLoad, effort);
+    figures.wifi = measureMotion(session, Scene::scrollingText, wifiFps, drawingLoad, effort);
+    figures.fullMotion = measureMotion(session, Scene::fullMotion, wifiFps,
+                                       figures.references.fullMotionDrawingLoad, effort);
     figures.singleChange = measureSingleChanges(session, effort);
     figures.touches = measureTouches(session, effort);
 

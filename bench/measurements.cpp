@@ -64,10 +64,11 @@ Footprint footprintAtRest(Session& session) {
     return least;
 }
 
-Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort) {
+Motion measureMotion(Session& session, Scene scene, int fps, double drawingLoad,
+                     const Effort& effort) {
     Page page;
     session.awaitStillness();
-    Scrolling scrolling(page, fps);
+    Animation animation(page, scene, fps);
     sleep_for(effort.warmUp);
 
     const CpuMeter cpu(session.host(), drawingLoad);
@@ -76,7 +77,7 @@ Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort
 
     const auto frames = session.framesIn(period);
     const auto count = static_cast<double>(frames.size());
-    return {count / period.seconds(), latenciesOf(frames, scrolling.stop()), cpuTime / count};
+    return {count / period.seconds(), latenciesOf(frames, animation.stop()), cpuTime / count};
 }
 
 Samples measureSingleChanges(Session& session, const Effort& effort) {

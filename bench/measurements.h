@@ -2,6 +2,7 @@
 
 #include "bench/effort.h"
 #include "bench/process_usage.h"
+#include "bench/scene.h"
 #include "bench/session.h"
 
 namespace pavo::bench {
@@ -43,8 +44,9 @@ struct LinkCut {
 /// there for a moment, such as a dial's, does not count as kept.
 Footprint footprintAtRest(Session& session);
 
-/// `drawingLoad` is for a `CpuMeter`.
-Motion measureMotion(Session& session, int fps, double drawingLoad, const Effort& effort);
+/// `drawingLoad` is for a `CpuMeter`, and belongs to `scene`.
+Motion measureMotion(Session& session, Scene scene, int fps, double drawingLoad,
+                     const Effort& effort);
 Samples measureSingleChanges(Session& session, const Effort& effort);
 StillScreen measureStillScreen(Session& session, const Effort& effort);
 Samples measureTouches(Session& session, const Effort& effort);

@@ -48,10 +48,11 @@ private:
     bool isCoarse_ = true;
 };
 
-BareMotion measureBareMotion(const CompressionSettings& settings, const Effort& effort) {
+BareMotion measureBareMotion(const CompressionSettings& settings, Scene scene,
+                             const Effort& effort) {
     Page page;
     BareLoop loop(settings);
-    const Scrolling scrolling(page, settings.expectedFps);
+    const Animation animation(page, scene, settings.expectedFps);
     for (const Instant warm = now() + effort.warmUp; now() < warm;) loop.takeFrame();
 
     BareMotion motion;
@@ -89,23 +90,32 @@ std::string ffmpegCommand(const CompressionSettings& settings, const std::string
         options.profile, parameters, listing);
 }
 
-Milliseconds measureFfmpeg(const CompressionSettings& settings, double drawingLoad,
+FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, double drawingLoad,
                            const Effort& effort) {
     const test::TemporaryFolder folder;
     const auto listing = folder.path() / "frames";
     const auto lineCount = [&] { return std::ranges::count(test::readFile(listing), '\n'); };
 
     Page page;
-    const Scrolling scrolling(page, settings.expectedFps);
+    const Animation animation(page, scene, settings.expectedFps);
     const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing));
     await("ffmpeg's first frame", [&] { return lineCount() > 0; });
     std::this_thread::sleep_for(effort.warmUp);
 
     const CpuMeter cpu(ffmpeg.pid(), drawingLoad);
     const auto linesBefore = lineCount();
+    const Instant begin = now();
     std::this_thread::sleep_for(effort.motion);
     await("another frame of ffmpeg's", [&] { return lineCount() > linesBefore; });
-    return cpu.used() / static_cast<double>(lineCount() - linesBefore);
+    const auto frames = static_cast<double>(lineCount() - linesBefore);
+    const Period period{begin, now()};
+    return {frames / period.seconds(), cpu.used() / frames};
+}
+
+ReferenceMotion measureReferenceMotion(const CompressionSettings& settings, Scene scene,
+                                       double drawingLoad, const Effort& effort) {
+    return {measureBareMotion(settings, scene, effort),
+            measureFfmpeg(settings, scene, drawingLoad, effort)};
 }
 
 /// Without a host there is no virtual display, so the screen is widened to take in the stage.
@@ -119,12 +129,18 @@ Handle widenScreen() {
 References measureReferences(VideoCodec codec, const Effort& effort) {
     const Handle screen = widenScreen();
     const auto wifi = settingsFor(codec, PavoTransportType::wifi);
-    const double drawingLoad = measureDrawingLoad(effort.motion / 3);
-    return {.wifi = measureBareMotion(wifi, effort),
-            .usb = measureBareMotion(settingsFor(codec, PavoTransportType::usb), effort),
-            .singleChange = measureBareChanges(wifi, effort),
-            .ffmpegCpuPerFrame = measureFfmpeg(wifi, drawingLoad, effort),
-            .drawingLoad = drawingLoad};
+    const auto usb = settingsFor(codec, PavoTransportType::usb);
+    References references;
+    references.drawingLoad = measureDrawingLoad(Scene::scrollingText, effort.motion / 3);
+    references.fullMotionDrawingLoad = measureDrawingLoad(Scene::fullMotion, effort.motion / 3);
+    references.wifi =
+        measureReferenceMotion(wifi, Scene::scrollingText, references.drawingLoad, effort);
+    references.usb =
+        measureReferenceMotion(usb, Scene::scrollingText, references.drawingLoad, effort);
+    references.fullMotion =
+        measureReferenceMotion(wifi, Scene::fullMotion, references.fullMotionDrawingLoad, effort);
+    references.singleChange = measureBareChanges(wifi, effort);
+    return references;
 }
 
 }  // namespace pavo::bench

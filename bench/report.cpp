@@ -20,9 +20,11 @@ struct Row {
     Verdict (*judge)(const Figures&);
 };
 
-Verdict frameRate(const Motion& host, const BareMotion& bare, int asked) {
-    return {host.fps >= std::min(0.97 * asked, 0.95 * bare.fps),
-            fmt::format("{:.1f} (bare {:.1f})", host.fps, bare.fps)};
+Verdict frameRate(const Motion& host, const ReferenceMotion& reference, int asked) {
+    const auto& [bare, ffmpeg] = reference;
+    const bool keepsUp = host.fps >= 0.95 * bare.fps && host.fps >= ffmpeg.fps;
+    return {host.fps >= 0.97 * asked || keepsUp,
+            fmt::format("{:.1f} (bare {:.1f}, ffmpeg {:.1f})", host.fps, bare.fps, ffmpeg.fps)};
 }
 
 Verdict nearBare(Milliseconds host, Milliseconds bare, Milliseconds margin) {
@@ -38,10 +40,14 @@ Verdict atMost(double value, double limit, std::string_view unit, int decimals) 
     return {value <= limit, fmt::format("{:.{}f}{}", value, decimals, unit)};
 }
 
-Verdict cpuPerFrame(const Figures& f) {
-    const double host = f.wifi.cpuPerFrame.count();
-    const double ffmpeg = f.references.ffmpegCpuPerFrame.count();
-    return {host < ffmpeg, fmt::format("{:.1f} ms (ffmpeg {:.1f})", host, ffmpeg)};
+Verdict latencyInMotion(const Motion& host, const ReferenceMotion& reference) {
+    return nearBare(host.latencies.p99(), reference.bare.frameTimes.p99(), Seconds(1) / wifiFps);
+}
+
+Verdict cpuPerFrame(const Motion& host, const ReferenceMotion& reference) {
+    const double ffmpeg = reference.ffmpeg.cpuPerFrame.count();
+    return {host.cpuPerFrame.count() < ffmpeg,
+            fmt::format("{:.1f} ms (ffmpeg {:.1f})", host.cpuPerFrame.count(), ffmpeg)};
 }
 
 Verdict memoryAfterReconnects(const Figures& f) {
@@ -83,20 +89,24 @@ Verdict recovery(const Figures& f) {
 }
 
 const auto rows = std::to_array<Row>({
-    {"Frames a second, 60 asked", "97% of that, or 95% of the bare loop's",
+    {"Frames a second, 60 asked", "97% of that, or ffmpeg's and 95% of the bare loop's",
      [](const Figures& f) { return frameRate(f.wifi, f.references.wifi, wifiFps); }},
     {"Frames a second, 120 asked over USB", "the same",
      [](const Figures& f) { return frameRate(f.usb, f.references.usb, usbFps); }},
+    {"Frames a second in full motion, 60 asked", "the same",
+     [](const Figures& f) { return frameRate(f.fullMotion, f.references.fullMotion, wifiFps); }},
     {"Drawing to packet, single change, median", "bare loop + 2 ms",
      [](const Figures& f) {
          return nearBare(f.singleChange.median(), f.references.singleChange.median(), 2ms);
      }},
     {"Drawing to packet, in motion, p99", "bare loop + 16.7 ms",
-     [](const Figures& f) {
-         return nearBare(f.wifi.latencies.p99(), f.references.wifi.frameTimes.p99(),
-                         Seconds(1) / wifiFps);
-     }},
-    {"CPU per frame, host and X server", "below ffmpeg's", cpuPerFrame},
+     [](const Figures& f) { return latencyInMotion(f.wifi, f.references.wifi); }},
+    {"Drawing to packet, in full motion, p99", "the same",
+     [](const Figures& f) { return latencyInMotion(f.fullMotion, f.references.fullMotion); }},
+    {"CPU per frame, host and X server", "below ffmpeg's",
+     [](const Figures& f) { return cpuPerFrame(f.wifi, f.references.wifi); }},
+    {"CPU per frame in full motion, host and X server", "the same",
+     [](const Figures& f) { return cpuPerFrame(f.fullMotion, f.references.fullMotion); }},
     {"Still screen, CPU", "2% of a core",
      [](const Figures& f) { return atMost(f.stillScreen.load, 2, "%", 2); }},
     {"Still screen, video", "0.1 Mbps",
@@ -135,7 +145,7 @@ std::string cell(const Verdict& verdict) {
 
 std::string line(std::string_view figure, std::string_view target, std::string_view h264,
                  std::string_view hevc) {
-    return fmt::format("| {:48} | {:38} | {:35} | {:35} |\n", figure, target, h264, hevc);
+    return fmt::format("| {:48} | {:52} | {:42} | {:42} |\n", figure, target, h264, hevc);
 }
 
 }  // namespace

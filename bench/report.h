@@ -12,8 +12,10 @@ namespace pavo::bench {
 /// All that was measured with one codec.
 struct Figures {
     References references;
+    /// Scrolling text over both links, and full motion over Wi-Fi.
     Motion wifi;
     Motion usb;
+    Motion fullMotion;
     Samples singleChange;
     StillScreen stillScreen;
     Samples touches;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -18,37 +19,62 @@ constexpr int usbFps = 120;
 constexpr int readingSpeed = 480;
 constexpr int heavySpeed = 23'820;
 
-/// A window full of text, which is what the host and both references are shown.
+/// What moves in front of the host and both references.
+enum class Scene {
+    /// Text that scrolls as a reader scrolls it: all of it changes, by a motion that encoders find.
+    scrollingText,
+
+    /// A bar of text that sweeps across stripes, which take new colours in every frame: as a video
+    /// played full screen, or a window dragged about. Nothing of one frame is found in the next.
+    fullMotion,
+};
+
+/// A window that shows one of the scenes, and text to begin with.
 class Page {
 public:
-    explicit Page(XArea area = stage) : window_(area) { window_.showText(); }
+    explicit Page(XArea area = stage) : window_(area), size_(area.size()) { window_.showText(); }
 
-    /// From asking the X server to its answer that it has drawn.
+    /// Both time from asking the X server to its answer that it has drawn.
     Period scrollBy(int pixels);
+
+    /// The next picture of `Scene::fullMotion`, which begins with the first call.
+    Period sweep();
 
     /// One step of scrolling, by itself.
     Period nudge() { return scrollBy(readingSpeed / wifiFps); }
 
 private:
     test::CanvasWindow window_;
+    Size size_;
     int offset_ = 0;
+    int sweeps_ = 0;
 };
 
-/// Keeps a page scrolling, on a thread of its own.
-class Scrolling {
+/// Keeps a page moving, on a thread of its own.
+class Animation {
 public:
-    Scrolling(Page& page, int fps, int pixelsPerSecond = readingSpeed);
+    Animation(Page& page, Scene scene, int fps);
 
-    /// Tells when each step was drawn.
+    /// Tells when each picture was drawn.
     std::vector<Period> stop();
+
+protected:
+    /// `draw` makes the next picture.
+    Animation(std::function<Period()> draw, int fps);
 
 private:
     std::vector<Period> drawings_;
     std::jthread thread_;
 };
 
-/// The CPU time that a process and the X server use from now on, while the page scrolls at the
-/// Wi-Fi rate. What the X server needs for the drawing itself is left out.
+/// Text at any speed, such as `heavySpeed`.
+class Scrolling : public Animation {
+public:
+    Scrolling(Page& page, int fps, int pixelsPerSecond = readingSpeed);
+};
+
+/// The CPU time that a process and the X server use from now on, while the page moves at the Wi-Fi
+/// rate. What the X server needs for the drawing itself is left out.
 class CpuMeter {
 public:
     /// `drawingLoad` is what `measureDrawingLoad` gave.
@@ -66,7 +92,7 @@ private:
     const Seconds before_ = total();
 };
 
-/// The X server's percentage of one core while the page scrolls and nobody captures it.
-double measureDrawingLoad(Duration duration);
+/// The X server's percentage of one core while the scene moves and nobody captures it.
+double measureDrawingLoad(Scene scene, Duration duration);
 
 }  // namespace pavo::bench

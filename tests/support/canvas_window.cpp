@@ -12,6 +12,11 @@ std::uint32_t pixelOf(Rgb colour) {
     return colour.red << 16 | colour.green << 8 | colour.blue;
 }
 
+xcb_rectangle_t boxOf(XArea part) {
+    return {static_cast<std::int16_t>(part.x), static_cast<std::int16_t>(part.y),
+            static_cast<std::uint16_t>(part.width), static_cast<std::uint16_t>(part.height)};
+}
+
 }  // namespace
 
 CanvasWindow::CanvasWindow(XArea area) : size_(area.size()) {
@@ -27,16 +32,37 @@ CanvasWindow::CanvasWindow(XArea area) : size_(area.size()) {
 }
 
 void CanvasWindow::fill(Rgb colour, XArea part) {
-    const std::uint32_t pixel = pixelOf(colour);
-    xcb_change_gc(x_.get(), pen_, XCB_GC_FOREGROUND, &pixel);
+    setColour(colour);
     fillWith(XCB_FILL_STYLE_SOLID, part);
 }
 
 void CanvasWindow::showText(int offset) {
+    setTextOffset(offset);
+    fillWith(XCB_FILL_STYLE_TILED, {0, 0, size_.width, size_.height});
+}
+
+/// Only the last request waits for the X server, which answers in order.
+void CanvasWindow::showStripes(std::span<const Rgb> colours, XArea textPart, int textOffset) {
+    const int count = static_cast<int>(colours.size());
+    for (int stripe = 0; stripe < count; ++stripe) {
+        const int left = size_.width * stripe / count;
+        setColour(colours[stripe]);
+        fillWithoutWaiting(XCB_FILL_STYLE_SOLID,
+                           {left, 0, size_.width * (stripe + 1) / count - left, size_.height});
+    }
+    setTextOffset(textOffset);
+    fillWith(XCB_FILL_STYLE_TILED, textPart);
+}
+
+void CanvasWindow::setColour(Rgb colour) {
+    const std::uint32_t pixel = pixelOf(colour);
+    xcb_change_gc(x_.get(), pen_, XCB_GC_FOREGROUND, &pixel);
+}
+
+void CanvasWindow::setTextOffset(int offset) {
     if (textHeight_ == 0) loadText();
     const std::int32_t origin = -(offset % textHeight_);
     xcb_change_gc(x_.get(), pen_, XCB_GC_TILE_STIPPLE_ORIGIN_Y, &origin);
-    fillWith(XCB_FILL_STYLE_TILED, {0, 0, size_.width, size_.height});
 }
 
 /// Makes the page the pen's tile, which wraps around by itself.
@@ -60,13 +86,17 @@ void CanvasWindow::loadText() {
 }
 
 void CanvasWindow::fillWith(std::uint32_t style, XArea part) {
-    const xcb_rectangle_t box{static_cast<std::int16_t>(part.x), static_cast<std::int16_t>(part.y),
-                              static_cast<std::uint16_t>(part.width),
-                              static_cast<std::uint16_t>(part.height)};
+    const xcb_rectangle_t box = boxOf(part);
     xcb_change_gc(x_.get(), pen_, XCB_GC_FILL_STYLE, &style);
     if (!x_.succeeded(xcb_poly_fill_rectangle_checked(x_.get(), window_, pen_, 1, &box))) {
         throw std::runtime_error("cannot draw on the window");
     }
+}
+
+void CanvasWindow::fillWithoutWaiting(std::uint32_t style, XArea part) {
+    const xcb_rectangle_t box = boxOf(part);
+    xcb_change_gc(x_.get(), pen_, XCB_GC_FILL_STYLE, &style);
+    xcb_poly_fill_rectangle(x_.get(), window_, pen_, 1, &box);
 }
 
 }  // namespace pavo::test

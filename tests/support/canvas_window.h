@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "platform/linux/x11/x_connection.h"
 #include "platform/linux/x11/x_geometry.h"
 #include "tests/support/rgb.h"
@@ -20,9 +22,16 @@ public:
     /// Shows what `TextPage(size).picture(offset)` holds. The first call takes a moment.
     void showText(int offset = 0);
 
+    /// Stripes of equal width across the window, one for each colour, and the text over
+    /// `textPart`.
+    void showStripes(std::span<const Rgb> colours, XArea textPart, int textOffset = 0);
+
 private:
     void loadText();
+    void setColour(Rgb colour);
+    void setTextOffset(int offset);
     void fillWith(std::uint32_t style, XArea part);
+    void fillWithoutWaiting(std::uint32_t style, XArea part);
 
     const XConnection x_;
     const Size size_;
