@@ -28,7 +28,9 @@ const auto windowManagers = std::to_array<WindowManagerShortcuts>({
 
 std::string windowManagerName(const XConnection& x) {
     const auto check = readHint(x, x.root(), "_NET_SUPPORTING_WM_CHECK");
-    return check.empty() ? "" : x.property(check.front(), x.atom("_NET_WM_NAME"));
+    if (check.empty()) return "";
+    const std::string name = x.property(check.front(), x.atom("_NET_WM_NAME"));
+    return name.substr(0, name.find('\0'));
 }
 
 }  // namespace
