@@ -102,11 +102,17 @@ private:
     Live<int> maxHeight_;
 };
 
+/// Qt would centre a view that is taller than the column, and cut off its start.
 void scrollTo(QWidget* widget) {
     constexpr int margin = 18;
     for (QWidget* parent = widget; parent != nullptr; parent = parent->parentWidget()) {
-        if (auto* scroller = dynamic_cast<Scroller*>(parent)) {
+        auto* scroller = dynamic_cast<Scroller*>(parent);
+        if (scroller == nullptr) continue;
+        if (widget->height() + 2 * margin <= scroller->viewport()->height()) {
             scroller->ensureWidgetVisible(widget, 0, margin);
+        } else {
+            const int top = widget->mapTo(scroller->widget(), QPoint()).y();
+            scroller->verticalScrollBar()->setValue(top - margin);
         }
     }
 }

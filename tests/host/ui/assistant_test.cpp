@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -128,10 +129,10 @@ TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesThePlatformsHeadlessCommand) {
     EXPECT_THAT(&assistant(), Shows("Copy Headless Power Command"));
 }
 
-/// A screen of 1920×1080 pixels at 192 dpi.
+/// What a panel and a title bar leave of a screen of 1920×1080 pixels at 192 dpi.
 class ShortScreen : public InterfaceTest {
 protected:
-    ShortScreen() : InterfaceTest({1920, 1080}, 2) {}
+    ShortScreen() : InterfaceTest({1920, 980}, 2) {}
 };
 
 TEST_F(ShortScreen, TheAssistantStaysWithinItAndScrollsItsSteps) {
@@ -151,6 +152,20 @@ TEST_F(ShortScreen, TheAssistantStaysWithinItAndScrollsItsSteps) {
 
     click(window, "Done");
     EXPECT_TRUE(settings.hasCompletedOnboarding());
+}
+
+TEST_F(ShortScreen, TheCodeTabShowsItsHeadingAndAWholeCode) {
+    launch();
+    QWidget& window = assistant();
+    click(window, "Wireless / QR");
+    EXPECT_TRUE(settleUntil([&] {
+        return PavoPairingPayload::fromJSONString(scan(window)) == controller->pairingPayload();
+    }));
+    auto* steps = window.findChild<QScrollArea*>();
+    const auto labels = window.findChildren<QLabel*>();
+    const auto heading = std::ranges::find(labels, "2. Connect Your iPad", &QLabel::text);
+    ASSERT_NE(heading, labels.end());
+    EXPECT_GE((*heading)->mapTo(steps->viewport(), QPoint()).y(), 0);
 }
 
 TEST_F(ShortScreen, TheKeyboardScrollsTheStepsToTheControlThatItReachesFromOutside) {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include <QLineEdit>
@@ -71,7 +72,7 @@ double contrast(QColor ink, QColor ground) {
     const QColor laid = QColor::fromRgbF(ink.redF() * opacity + ground.redF() * (1 - opacity),
                                          ink.greenF() * opacity + ground.greenF() * (1 - opacity),
                                          ink.blueF() * opacity + ground.blueF() * (1 - opacity));
-    const auto [darker, lighter] = std::minmax(luminance(laid), luminance(ground));
+    const auto [darker, lighter] = std::minmax({luminance(laid), luminance(ground)});
     return (lighter + 0.05) / (darker + 0.05);
 }
 
