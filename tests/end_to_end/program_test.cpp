@@ -181,9 +181,12 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     typeInAssistant("Return");
     mustRun("test-desktop start tray");
 
+    // Found afresh each time: the assistant, which is of the same class, may still be going.
     Rect icon;
-    const XWindow iconWindow = XWindow::await(trayIcon).value();
-    ASSERT_TRUE(eventually([&] { return (icon = iconWindow.frame()).x > monitor.center().x; }));
+    ASSERT_TRUE(eventually([&] {
+        const auto iconWindow = XWindow::find(trayIcon);
+        return iconWindow && (icon = iconWindow->frame()).x > monitor.center().x;
+    }));
     const auto open = [&] {
         click(icon.center());
         return XWindow::await(popover).value().frame();
