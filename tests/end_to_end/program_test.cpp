@@ -65,7 +65,7 @@ class Program : public testing::Test {
 protected:
     const std::string assistant = "--name '^Pavoline Setup Assistant$'";
     const std::string trayIcon = "--class '^Pavoline$'";
-    const std::string popover = "--maxdepth 1 --name '^Pavoline$'";
+    const std::string popover = "--name '^Pavoline$'";
 
     void start() { program.emplace(PAVOLINE_PROGRAM); }
 

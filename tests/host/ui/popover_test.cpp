@@ -164,6 +164,24 @@ TEST_F(Popover, ComesBackLaidOutForWhatChangedWhileItWasClosed) {
     }
 }
 
+TEST_F(Popover, ClosesOnEscapeOnTheTrayIconAndWhenTheFocusGoesElsewhere) {
+    launch();
+    const auto isOpen = [] { return findWindow("Pavoline") != nullptr; };
+    QTest::keyClick(&popover(), Qt::Key_Escape);
+    EXPECT_FALSE(isOpen());
+
+    popover();
+    app->trayIcon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(isOpen());
+
+    popover().activateWindow();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    settle();
+    EXPECT_FALSE(isOpen());
+}
+
 TEST_F(Popover, OpensFromATrayThatOffersOnlyTheIconsMenu) {
     launch();
     app->trayIcon().activated(QSystemTrayIcon::Context);
