@@ -46,9 +46,6 @@ PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
 void PavolineMacApp::listenToTray() {
     QObject::connect(
         &trayIcon_, &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-            // The second click of a double click would close what the first one opened.
-            const bool isOpen = popover_ && popover_->isVisible();
-            if (reason == QSystemTrayIcon::DoubleClick && isOpen) return;
             if (reason != QSystemTrayIcon::Context) togglePopover();
         });
 

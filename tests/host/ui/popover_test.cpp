@@ -193,14 +193,6 @@ TEST_F(Popover, ClosesOnEscapeOnTheTrayIconAndWhenTheFocusGoesElsewhere) {
     EXPECT_FALSE(isOpen());
 }
 
-TEST_F(Popover, StaysOpenAfterADoubleClickOnTheIcon) {
-    launch();
-    app->trayIcon().activated(QSystemTrayIcon::Trigger);
-    app->trayIcon().activated(QSystemTrayIcon::DoubleClick);
-    settle();
-    EXPECT_NE(findWindow("Pavoline"), nullptr);
-}
-
 TEST_F(Popover, OpensFromATrayThatOffersOnlyTheIconsMenu) {
     launch();
     app->trayIcon().activated(QSystemTrayIcon::Context);
