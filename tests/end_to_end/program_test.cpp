@@ -161,9 +161,13 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     Rect icon;
     const XWindow iconWindow = XWindow::await(trayIcon).value();
     ASSERT_TRUE(eventually([&] { return (icon = iconWindow.frame()).x > monitor.center().x; }));
+    // Only a popover that has the focus can tell a click elsewhere, by losing it.
     const auto open = [&] {
         click(icon.center());
-        return XWindow::await(popover).value().frame();
+        const XWindow window = XWindow::await(popover).value();
+        EXPECT_TRUE(eventually(
+            [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
+        return window.frame();
     };
     const auto closes = [&] { return eventually([&] { return !XWindow::find(popover); }); };
 
