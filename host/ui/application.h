@@ -17,6 +17,7 @@ namespace pavo::ui {
 class PavolineMacApp {
 public:
     PavolineMacApp(Host host, SetupWindow& setupWindow);
+
     /// What starting the program a second time does.
     void reopen() { setupWindow_.show(host_.controller, false); }
 

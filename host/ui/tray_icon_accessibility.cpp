@@ -78,8 +78,9 @@ void TrayIconAccessibility::describeAll() const {
 }
 
 bool TrayIconAccessibility::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::Show && isTrayIcon(*object))
+    if (event->type() == QEvent::Show && isTrayIcon(*object)) {
         describe_(static_cast<QWidget&>(*object));
+    }
     return false;
 }
 
