@@ -11,12 +11,15 @@ namespace {
 struct Badge {
     std::string_view image;
     const char* toolTip;
+    const char* state;
 };
 
 Badge badgeFor(const HostState& state) {
-    if (state.pendingAuth) return {"tray_request", "Pavoline — Approval Required"};
-    if (state.isConnected) return {"tray_connected", "Pavoline — Connected"};
-    return {"tray_idle", "Pavoline — Idle"};
+    if (state.pendingAuth) {
+        return {"tray_request", "Pavoline — Approval Required", "Approval Required"};
+    }
+    if (state.isConnected) return {"tray_connected", "Pavoline — Connected", "Connected"};
+    return {"tray_idle", "Pavoline — Idle", "Idle"};
 }
 
 }  // namespace
@@ -26,6 +29,10 @@ PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
     QApplication::setApplicationName("Pavoline");
     QApplication::setDesktopFileName("pavoline");
     QApplication::setWindowIcon(image("pavoline"));
+    trayIconAccessibility_.emplace([this](QWidget& icon) {
+        icon.setAccessibleName("Pavoline");
+        icon.setAccessibleDescription(badgeFor(host_.state).state);
+    });
 
     observation_ = host_.controller.observe([this] {
         showBadge();
@@ -52,6 +59,7 @@ void PavolineMacApp::showBadge() {
     if (trayIcon_.toolTip() == badge.toolTip) return;
     trayIcon_.setIcon(image(badge.image));
     trayIcon_.setToolTip(badge.toolTip);
+    trayIconAccessibility_->describeAll();
 }
 
 void PavolineMacApp::togglePopover() {

@@ -7,11 +7,13 @@
 
 #include "host/ui/host.h"
 #include "host/ui/popover/menu_bar_view.h"
+#include "host/ui/tray_icon_accessibility.h"
 
 namespace pavo::ui {
 
 /// The tray icon with its badge, and the popover that it opens. It also keeps every window in step
-/// with the controller. The icon appears whenever the desktop has a tray, however late.
+/// with the controller. The icon appears whenever the desktop has a tray, however late, and a
+/// screen reader finds it as "Pavoline", described by the state.
 class PavolineMacApp {
 public:
     PavolineMacApp(Host host, SetupWindow& setupWindow);
@@ -30,6 +32,7 @@ private:
     SetupWindow& setupWindow_;
     QMenu trayMenu_;
     QSystemTrayIcon trayIcon_;
+    std::optional<TrayIconAccessibility> trayIconAccessibility_;
     std::unique_ptr<MacMenuBarView> popover_;
     Handle observation_;
 };

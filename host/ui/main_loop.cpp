@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "host/ui/kit/pickers.h"
+
 namespace pavo::ui {
 namespace {
 
@@ -23,6 +25,7 @@ struct ExitInterceptor {
 
 MainLoop::MainLoop(int& argc, char** argv) : application_(argc, argv) {
     QApplication::setQuitOnLastWindowClosed(false);
+    QAccessible::installFactory(accessiblePicker);
     alarm_.setSingleShot(true);
     alarm_.setTimerType(Qt::PreciseTimer);
     alarm_.callOnTimeout([this] { runWhatIsDue(); });

@@ -8,6 +8,7 @@
 
 #include "platform/linux/x11/x_connection.h"
 #include "platform/text.h"
+#include "tests/support/screen_reader.h"
 #include "tests/support/shell.h"
 #include "tests/support/test_scheduler.h"
 #include "tests/support/test_tablet.h"
@@ -89,7 +90,7 @@ class Program : public testing::Test {
 protected:
     const std::string assistant = "--name '^Pavoline Setup Assistant$'";
     const std::string trayIcon = "--class '^Pavoline$'";
-    const std::string popover = "--maxdepth 1 --name '^Pavoline$'";
+    const std::string popover = "--name '^Pavoline$'";
 
     void start() { program.emplace(PAVOLINE_PROGRAM); }
 
@@ -187,9 +188,13 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
         const auto iconWindow = XWindow::find(trayIcon);
         return iconWindow && (icon = iconWindow->frame()).x > monitor.center().x;
     }));
+    // Only a popover that has the focus can tell a click elsewhere, by losing it.
     const auto open = [&] {
         click(icon.center());
-        return XWindow::await(popover).value().frame();
+        const XWindow window = XWindow::await(popover).value();
+        EXPECT_TRUE(eventually(
+            [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
+        return window.frame();
     };
     const auto closes = [&] { return eventually([&] { return !XWindow::find(popover); }); };
 
@@ -241,6 +246,56 @@ TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
     const Rect client = window.frame();
     click({client.maxX() - 2 * (24 + 20), client.maxY() - 2 * (12 + 10)});
     EXPECT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+}
+
+TEST_F(Program, AScreenReaderReachesThePopoverWhichStaysOpenAsTheScreensChange) {
+    const ScreenReader reader;
+    const TabletNetwork network;
+    start();
+    TestTablet tablet({.network = &network});
+    tablet.pair(scanCode());
+    tablet.dial();
+    ASSERT_TRUE(eventually([&] { return tablet.view().shows({1280, 960}); }));
+    typeInAssistant("Return");
+    ASSERT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+
+    const auto elements = [&] { return reader.elementsOf("Pavoline"); };
+    const auto controls = [&] {
+        std::vector<std::string> names;
+        for (const auto& element : elements()) {
+            if (element.role != "label" && element.role != "filler") names.push_back(element.name);
+        }
+        return names;
+    };
+    const auto isChecked = [&](const std::string& name) {
+        return std::ranges::any_of(elements(), [&](const auto& element) {
+            return element.name == name && element.isChecked;
+        });
+    };
+    EXPECT_TRUE(eventually([&] {
+        return std::ranges::any_of(elements(), [](const auto& element) {
+            return element.name == "Pavoline" && element.description == "Connected";
+        });
+    }));
+
+    click(XWindow::await(trayIcon)->frame().center());
+    ASSERT_TRUE(eventually([&] { return controls().size() > 2; }));
+    EXPECT_THAT(controls(),
+                testing::ElementsAre(
+                    "Setup Assistant & QR Code…", "Display Mode", "Extend", "Mirror", "iPad Edge",
+                    "Left", "Right", "Below", "Target Display", "Mac Screen", "iPad Extended",
+                    "Transport", "USB", "Wi-Fi", "Tailscale", "Preset", "ProMotion 120 Hz",
+                    "Quality", "Auto", "Smooth", "Fast", "Balanced", "Quality", "Disconnect",
+                    "Preferences & Advanced", "Arrange Displays…", "Quit"));
+
+    // Mirroring takes the tablet's display away.
+    ASSERT_TRUE(reader.activate("Pavoline", "Mirror"));
+    ASSERT_TRUE(eventually([&] { return monitorCount() == 1 && isChecked("Mirror"); }));
+    // A key comes after the news of the screens, so the popover has had that when it takes the key.
+    mustRun("xdotool key Tab");
+    EXPECT_TRUE(
+        eventually([&] { return std::ranges::any_of(elements(), &AccessibleElement::isFocused); }));
+    EXPECT_TRUE(XWindow::find(popover));
 
     program->signal(SIGTERM);
     EXPECT_EQ(awaitExit(), 0);

@@ -1,6 +1,7 @@
 #include "host/ui/kit/pickers.h"
 
 #include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QComboBox>
 #include <QWheelEvent>
 
@@ -32,6 +33,9 @@ View segment(const Choice& choice) {
         .height(pickerHeight - 2 * grooveMargin)
         .equalShare();
 }
+
+/// Its segments, as one picker to a screen reader.
+struct Segments final : QWidget {};
 
 class Menu final : public QComboBox {
 public:
@@ -76,14 +80,47 @@ private:
     std::vector<Choice> choices_;
 };
 
+/// Named, as on other systems, for what it chooses, and described by the choice. Qt on Linux would
+/// name it by the choice alone.
+class AccessibleMenu final : public QAccessibleWidget {
+public:
+    explicit AccessibleMenu(Menu* menu) : QAccessibleWidget(menu, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const auto& menu = static_cast<const Menu&>(*widget());
+        if (kind == QAccessible::Value || kind == QAccessible::Description) {
+            return menu.currentText();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override {
+        return QAccessibleWidget::actionNames() << showMenuAction();
+    }
+
+    void doAction(const QString& action) override {
+        if (action != showMenuAction()) return QAccessibleWidget::doAction(action);
+        static_cast<Menu&>(*widget()).showPopup();
+    }
+};
+
 }  // namespace
+
+QAccessibleInterface* accessiblePicker(const QString&, QObject* object) {
+    if (auto* segments = dynamic_cast<Segments*>(object)) {
+        return new QAccessibleWidget(segments, QAccessible::Grouping);
+    }
+    if (auto* menu = dynamic_cast<Menu*>(object)) return new AccessibleMenu(menu);
+    return nullptr;
+}
 
 View segmentedPicker(const std::string& name, const std::vector<Choice>& choices) {
     std::vector<View> segments;
     std::ranges::transform(choices, std::back_inserter(segments), segment);
-    const View group = row(0, segments);
-    group.widget()->setAccessibleName(QString::fromStdString(name));
-    return group.padded(grooveMargin).on(groove);
+    auto* group = new Segments;
+    embed(*group, row(0, segments));
+    group->setAccessibleName(QString::fromStdString(name));
+    return View(group).padded(grooveMargin).on(groove);
 }
 
 View menuPicker(const std::string& name, const std::vector<Choice>& choices) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QAccessibleInterface>
+
 #include "host/ui/kit/view.h"
 
 namespace pavo::ui {
@@ -33,5 +35,8 @@ std::vector<Choice> choices(const Options<Value>& options,
 // `name` is for screen readers.
 View segmentedPicker(const std::string& name, const std::vector<Choice>& choices);
 View menuPicker(const std::string& name, const std::vector<Choice>& choices);
+
+/// How screen readers see the pickers: a factory for `QAccessible::installFactory`.
+QAccessibleInterface* accessiblePicker(const QString& key, QObject* object);
 
 }  // namespace pavo::ui

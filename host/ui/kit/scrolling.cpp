@@ -78,10 +78,6 @@ public:
         : Scroller(content), maxHeight_(std::move(maxHeight)) {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-
-        // Qt passes the content's new height on only while the window is on screen, so a window
-        // refreshed while hidden would come back at its old height.
-        View(this).bind([this] { updateGeometry(); });
     }
 
     QSize sizeHint() const override {

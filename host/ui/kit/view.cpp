@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QWidget>
@@ -61,6 +62,13 @@ void settleLayouts(QWidget& widget) {
         if (!child->isHidden()) settleLayouts(*child);
     }
     if (widget.layout() != nullptr) widget.layout()->activate();
+
+    // A scroll area hears of its content's new size only while its window is on screen, so one
+    // refreshed while hidden would come back fitted to what it showed before.
+    if (dynamic_cast<QAbstractScrollArea*>(&widget) != nullptr) {
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(&widget, &request);
+    }
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 #include <fmt/format.h>
 
 #include "host/ui/popover/placement.h"
@@ -67,10 +69,8 @@ View footer(Action arrangeDisplays) {
 }  // namespace
 
 MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
-    : Window("Pavoline", Qt::Popup) {
-    // Or the click on the tray icon that closes the popover would open it again.
-    setAttribute(Qt::WA_NoMouseReplay);
-
+    // Not a popup, which Qt would close whenever the screens change and hide from screen readers.
+    : Window("Pavoline", Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     const auto openAssistant = [&, this] {
         close();
         setupWindow.show(host.controller, false);
@@ -97,6 +97,8 @@ void MacMenuBarView::openBeside(QRect anchor) {
     anchor_ = anchor;
     move(placeBeside(anchor_, size(), usableScreen()));
     show();
+    raise();
+    activateWindow();
 }
 
 QRect MacMenuBarView::usableScreen() const {
@@ -106,6 +108,20 @@ QRect MacMenuBarView::usableScreen() const {
 
 void MacMenuBarView::resizeEvent(QResizeEvent*) {
     move(placeBeside(anchor_, size(), usableScreen()));
+}
+
+void MacMenuBarView::keyPressEvent(QKeyEvent* event) {
+    if (!event->matches(QKeySequence::Cancel)) return Window::keyPressEvent(event);
+    close();
+}
+
+void MacMenuBarView::changeEvent(QEvent* event) {
+    Window::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible()) return;
+    // The list that a menu of the popover opens takes the focus too.
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (focused != nullptr && focused->transientParent() == windowHandle()) return;
+    close();
 }
 
 void MacMenuBarView::paintEvent(QPaintEvent*) {

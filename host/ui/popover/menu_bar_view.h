@@ -5,7 +5,8 @@
 
 namespace pavo::ui {
 
-/// The popover: the host's state and every control. A click elsewhere or Escape closes it.
+/// The popover: the host's state and every control. Escape, the tray icon and a click elsewhere,
+/// which takes the focus from it, close it; nothing else does.
 class MacMenuBarView final : public Window {
 public:
     MacMenuBarView(const Host& host, SetupWindow& setupWindow);
@@ -17,6 +18,8 @@ public:
 private:
     QRect usableScreen() const;
     void resizeEvent(QResizeEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
     QRect anchor_;

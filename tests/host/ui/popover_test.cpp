@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "host/ui/popover/placement.h"
@@ -148,20 +149,48 @@ TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
 }
 
 TEST_F(Popover, ComesBackLaidOutForWhatChangedWhileItWasClosed) {
+    machine.programs.setOutput(tailnet);
     launch();
+    // All of the column shows, or it scrolls through the rest; it is never pressed together.
     const auto isLaidOut = [&] {
         const auto* column = popover().findChild<QScrollArea*>();
-        return column->height() == column->widget()->sizeHint().height();
+        const int content = column->widget()->sizeHint().height();
+        return column->widget()->height() == content &&
+               column->verticalScrollBar()->maximum() == content - column->height();
     };
     ASSERT_TRUE(isLaidOut());
 
-    const std::function<void()> changes[] = {[&] { knock(); },
-                                             [&] { controller->rejectPendingAuth(); }};
+    const std::function<void()> changes[] = {
+        [&] { knock(); }, [&] { controller->rejectPendingAuth(); },
+        [&] {
+            plugInTablet();
+            machine.bonjour.announce({nearby("Kitchen iPad")});
+            ASSERT_TRUE(settleUntil([&] { return state().tailscalePeers.size() == 2; }));
+        },
+        [&] { knock(); }};
     for (const auto& change : changes) {
         QTest::keyClick(&popover(), Qt::Key_Escape);
         change();
         EXPECT_TRUE(isLaidOut());
     }
+}
+
+TEST_F(Popover, ClosesOnEscapeOnTheTrayIconAndWhenTheFocusGoesElsewhere) {
+    launch();
+    const auto isOpen = [] { return findWindow("Pavoline") != nullptr; };
+    QTest::keyClick(&popover(), Qt::Key_Escape);
+    EXPECT_FALSE(isOpen());
+
+    popover();
+    app->trayIcon().activated(QSystemTrayIcon::Trigger);
+    EXPECT_FALSE(isOpen());
+
+    popover().activateWindow();
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    settle();
+    EXPECT_FALSE(isOpen());
 }
 
 TEST_F(Popover, OpensFromATrayThatOffersOnlyTheIconsMenu) {
