@@ -23,10 +23,9 @@ using controller::logger;
 /// that is waiting.
 void PavoMacController::startStreaming(Size panel, bool proMotion) {
     if (!isAuthenticated()) return;
-    const bool isQueued = streaming_.streamTask.isActive();
     streaming_.streamTask.cancel();
     streaming_.captureRestartTask.cancel();
-    streaming_.streamTask = startOrUpdateStream(panel, proMotion, isQueued);
+    streaming_.streamTask = startOrUpdateStream(panel, proMotion);
 }
 
 void PavoMacController::stopStreaming() {
@@ -40,10 +39,7 @@ void PavoMacController::stopStreaming() {
     state_.edit().isConnected = false;
 }
 
-Task PavoMacController::startOrUpdateStream(Size panel, bool proMotion, bool isQueued) {
-    // Behind a run that it ends, a request waits a turn, so that one made after it in the same
-    // turn supersedes it before it has touched anything.
-    if (isQueued) co_await sleep(main_, 0ms);
+Task PavoMacController::startOrUpdateStream(Size panel, bool proMotion) {
     prepareForStream(panel, proMotion);
     const auto display = chooseDisplay();
     if (!display) co_return;
