@@ -56,6 +56,11 @@ public:
 
         /// Called once, and no other handler after it. No error: the peer finished the stream.
         std::function<void(const std::optional<LinkError>&)> onEnd;
+
+        /// With this, a dial that cannot reach its peer, for want of a listener, a route or a
+        /// name, says so here and tries again by itself until the link is closed. Without it, that
+        /// ends the link. A refused key always ends it.
+        std::function<void(const LinkError&)> onWaiting;
     };
 
     /// Told when the network has taken the bytes, or that it never will.

@@ -233,7 +233,7 @@ private:
     void startStreaming(Size panel, bool proMotion);
     void restartStream() { startStreaming(streaming_.lastPixelSize, state_->isProMotion); }
     void stopStreaming();
-    Task startOrUpdateStream(Size panel, bool proMotion);
+    Task startOrUpdateStream(Size panel, bool proMotion, bool isQueued);
     void prepareForStream(Size panel, bool proMotion);
     bool configureEncoder(DisplayId display);
     void startCapture(DisplayId display);

@@ -23,9 +23,10 @@ using controller::logger;
 /// that is waiting.
 void PavoMacController::startStreaming(Size panel, bool proMotion) {
     if (!isAuthenticated()) return;
+    const bool isQueued = streaming_.streamTask.isActive();
     streaming_.streamTask.cancel();
     streaming_.captureRestartTask.cancel();
-    streaming_.streamTask = startOrUpdateStream(panel, proMotion);
+    streaming_.streamTask = startOrUpdateStream(panel, proMotion, isQueued);
 }
 
 void PavoMacController::stopStreaming() {
@@ -39,7 +40,10 @@ void PavoMacController::stopStreaming() {
     state_.edit().isConnected = false;
 }
 
-Task PavoMacController::startOrUpdateStream(Size panel, bool proMotion) {
+Task PavoMacController::startOrUpdateStream(Size panel, bool proMotion, bool isQueued) {
+    // Behind a run that it ends, a request waits a turn, so that one made after it in the same
+    // turn supersedes it before it has touched anything.
+    if (isQueued) co_await sleep(main_, 0ms);
     prepareForStream(panel, proMotion);
     const auto display = chooseDisplay();
     if (!display) co_return;

@@ -75,7 +75,8 @@ void PavoConnection::start(PavoConnectionDelegate& delegate, Lifetime::Watch del
     delegateLifetime_ = std::move(delegateLifetime);
     link_->start({.onReady = weakly(&PavoConnection::handleReady),
                   .onReceive = weakly(&PavoConnection::handleReceive),
-                  .onEnd = weakly(&PavoConnection::handleEnd)});
+                  .onEnd = weakly(&PavoConnection::handleEnd),
+                  .onWaiting = weakly(&PavoConnection::handleWaiting)});
 }
 
 void PavoConnection::close() {
@@ -101,6 +102,13 @@ void PavoConnection::handleReady() {
     logger.notice("State: ready on {} via {}", asPrivate(remoteEndpoint().text()),
                   rawValue(transportType_));
     tellDelegate(&PavoConnectionDelegate::connectionDidOpen);
+}
+
+/// A tablet whose app is only starting may be listening in a moment; whoever waits decides how
+/// long.
+void PavoConnection::handleWaiting(const LinkError& error) {
+    logger.notice("State: waiting on {}: {}", asPrivate(remoteEndpoint().text()),
+                  error.description);
 }
 
 void PavoConnection::handleReceive(ByteView bytes) {

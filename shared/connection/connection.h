@@ -85,6 +85,7 @@ private:
     void handleReady();
     void handleReceive(ByteView bytes);
     void handleEnd(const std::optional<LinkError>& error);
+    void handleWaiting(const LinkError& error);
     void fail(PavoConnectionError::Code code, std::string description);
 
     bool sendVideo(const PavoPacket& packet);

@@ -6,8 +6,9 @@
 namespace pavo::test {
 namespace {
 
-/// Long enough for the program to start listening, short enough to wait for.
-constexpr Seconds graceLeft = 5s;
+/// Long enough for the program to start listening, under a sanitizer on a busy machine too, and
+/// short enough to wait for.
+constexpr Seconds graceLeft = 10s;
 
 bool wasRefusedByTls(const TestTablet& tablet) {
     const auto failure = tablet.view().failure;

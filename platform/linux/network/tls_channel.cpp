@@ -15,6 +15,9 @@ constexpr Log logger{"Network"};
 /// The most that one TLS record holds, and about what one turn moves.
 constexpr std::size_t recordBytes = 16 << 10;
 
+/// Between the attempts of a dial that cannot reach its peer yet.
+constexpr Duration redialDelay = 1s;
+
 LinkError cancellation() {
     return {LinkError::Kind::cancelled, "The connection was closed"};
 }
@@ -26,14 +29,16 @@ TlsChannel::TlsChannel(NetworkContext& context, DialTarget target, PreSharedKey 
       socket_(context.io),
       session_(context.tls, std::move(key)),
       deadline_(context.io),
-      dialer_(std::make_shared<TcpDialer>(context, std::move(target))) {}
+      dialTarget_(std::move(target)),
+      redialTimer_(context.io) {}
 
 TlsChannel::TlsChannel(NetworkContext& context, TcpSocket socket,
                        std::shared_ptr<const AcceptedKeys> keys)
     : context_(context),
       socket_(std::move(socket)),
       session_(context.tls, std::move(keys)),
-      deadline_(context.io) {}
+      deadline_(context.io),
+      redialTimer_(context.io) {}
 
 // Opening
 
@@ -47,7 +52,7 @@ void TlsChannel::accept(std::function<void(std::shared_ptr<TlsChannel>)> onPasse
 void TlsChannel::start(Link::Handlers handlers) {
     if (hasEnded_) return handlers.onEnd(cancellation());
     handlers_ = std::move(handlers);
-    dialer_ ? dial() : becomeReady();
+    dialTarget_ ? dial() : becomeReady();
 }
 
 void TlsChannel::dial() {
@@ -57,11 +62,23 @@ void TlsChannel::dial() {
         handshake();
     };
     const auto onFailure = [this](std::string description) {
-        end(LinkError{LinkError::Kind::other, std::move(description)});
+        LinkError error{LinkError::Kind::other, std::move(description)};
+        handlers_.onWaiting ? waitToRedial(std::move(error)) : end(error);
     };
+    dialer_ = std::make_shared<TcpDialer>(context_, *dialTarget_);
     // Held here too, because a failure drops it.
     const auto dialer = dialer_;
     dialer->start({onConnect, onFailure});
+}
+
+void TlsChannel::waitToRedial(LinkError error) {
+    handlers_.onWaiting(error);
+    redialTimer_.expires_after(redialDelay);
+    redialTimer_.async_wait([weakSelf = weak_from_this()](std::error_code isCancelled) {
+        if (const auto self = weakSelf.lock(); self && !isCancelled && !self->hasEnded_) {
+            self->dial();
+        }
+    });
 }
 
 void TlsChannel::handshake() {
@@ -189,6 +206,7 @@ void TlsChannel::close() {
 void TlsChannel::end(const std::optional<LinkError>& error) {
     if (std::exchange(hasEnded_, true)) return;
     dialer_.reset();
+    redialTimer_.cancel();
     const bool hasFailed = error && error->kind != LinkError::Kind::cancelled;
     if (hasFailed || !canWrite_) giveUpSending();
     if (const auto onEnd = std::exchange(handlers_, {}).onEnd) onEnd(error);

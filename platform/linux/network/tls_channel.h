@@ -43,6 +43,7 @@ private:
     };
 
     void dial();
+    void waitToRedial(LinkError error);
     void handshake();
     void becomeReady();
     void receive();
@@ -67,7 +68,9 @@ private:
     TcpSocket socket_;
     TlsSession session_;
     asio::steady_timer deadline_;  ///< Of the one turn that waits for a time.
+    std::optional<DialTarget> dialTarget_;
     std::shared_ptr<TcpDialer> dialer_;
+    asio::steady_timer redialTimer_;
 
     std::function<void(std::shared_ptr<TlsChannel>)> onPassed_;
     Link::Handlers handlers_;

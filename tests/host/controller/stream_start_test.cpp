@@ -104,6 +104,16 @@ TEST_F(StreamStart, AChoiceMadeWhileItWaitsIsNotLost) {
     EXPECT_EQ(captured().display, FakeDisplays::firstMonitor);
 }
 
+TEST_F(StreamStart, ARequestOvertakenInItsOwnTurnLeavesTheDisplaysAlone) {
+    beginSlowStart();
+    host->setDisplayMode(PavoScreenMode::mirror);
+    host->setDisplayMode(PavoScreenMode::extend);
+    platform.displays.catchUp();
+    main.advance(5s);
+    EXPECT_EQ(platform.displays.displaysCreated, 1);
+    EXPECT_EQ(captured().display, virtualDisplay().value().id);
+}
+
 TEST_F(StreamStart, ARunEndsWithItsLinkAndDoesNotServeTheNext) {
     beginSlowStart();
     tablet.loseLink();

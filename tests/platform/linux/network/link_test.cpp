@@ -2,6 +2,7 @@
 
 #include "tests/platform/linux/network/network_fixture.h"
 #include "tests/support/hex.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/shell.h"
 
 namespace pavo::test {
@@ -57,12 +58,25 @@ TEST_F(LinkTest, TellsARefusedKeyFromOtherFailures) {
         EXPECT_THAT(tablet->events(), ElementsAre("fail", "close"));
     }
     EXPECT_TRUE(accepted.lock()->empty());
+}
 
+TEST_F(LinkTest, ADialWaitsForAHostThatIsNotListeningYet) {
+    const LogRecorder log;
     listener.reset();
-    const auto refused = failureOf(dial());
-    EXPECT_EQ(refused.kind, other);
-    EXPECT_EQ(refused.description, "Connection refused");
-    EXPECT_EQ(failureOf(start(linkTo({"", port}, key))).kind, other);
+    const Peer early = dial();
+    const Peer unnamed = start(linkTo({"", port}, key));
+    EXPECT_TRUE(eventually([&] {
+        return log.contains("State: waiting on <private>: Connection refused") &&
+               log.contains("State: waiting on <private>: The host name could not be found");
+    }));
+    EXPECT_FALSE(early->hasClosed() || unnamed->hasClosed());
+
+    listen(port);
+    EXPECT_TRUE(eventually([&] { return early->hasOpened(); }));
+    EXPECT_TRUE(carries(early, accept()));
+    unnamed->connection->close();
+    EXPECT_TRUE(eventually([&] { return unnamed->hasClosed(); }));
+    EXPECT_THAT(unnamed->events(), ElementsAre("close"));
 }
 
 TEST_F(LinkTest, AHangUpIsARefusalOnlyOnceTheKeyWasOffered) {

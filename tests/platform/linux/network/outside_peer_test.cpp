@@ -1,6 +1,7 @@
 // The peer here is GnuTLS, which shares no code with us, and where it matters on another machine.
 
 #include "tests/platform/linux/network/network_fixture.h"
+#include "tests/support/log_recorder.h"
 #include "tests/support/shell.h"
 
 namespace pavo::test {
@@ -106,9 +107,13 @@ TEST_F(OutsidePeerTest, LinkLocalDialsFindTheCableWhereWirelessHasTheRoute) {
         folder.path().string(), anyPsk, idleInput()));
     ASSERT_TRUE(eventually(
         [] { return std::ranges::count(mustRun("ip netns exec tablet ss -Htl"), '\n') == 2; }));
+    // A dial that finds no way waits for one.
     const auto opens = [&](const std::string& host, Network::Interfaces through) {
+        const LogRecorder log;
         const Peer peer = start(linkTo({host, 9339}, key, through));
-        return eventually([&] { return !peer->events().empty(); }) && peer->hasOpened();
+        EXPECT_TRUE(
+            eventually([&] { return peer->hasOpened() || log.contains("State: waiting on"); }));
+        return peer->hasOpened();
     };
 
     using enum Network::Interfaces;
