@@ -53,11 +53,20 @@ std::unique_ptr<StreamSocket> PavoUsbmuxClient::connect(std::int64_t deviceId, s
     return daemon;
 }
 
-void PavoUsbmuxClient::queueSession() {
-    queue_.post([this, stop = monitoring_.get_token()] {
+void PavoUsbmuxClient::queueSession(bool rechecksKept) {
+    queue_.post([this, stop = monitoring_.get_token(), rechecksKept] {
+        if (rechecksKept) recheckKeptDevices(stop);
         const auto end = runSession(stop);
         postUnlessStopped(stop, [this, end] { sessionDidEnd(end); });
     });
+}
+
+void PavoUsbmuxClient::recheckKeptDevices(const std::stop_token& stop) {
+    // The daemon tells a new listener of the devices that it has, but not of those that left while
+    // nobody listened.
+    if (auto devices = listDevices(stop)) {
+        postUnlessStopped(stop, [this, devices] { detachUnlisted(devices); });
+    }
 }
 
 PavoUsbmuxClient::SessionEnd PavoUsbmuxClient::runSession(const std::stop_token& stop) {
@@ -127,12 +136,16 @@ void PavoUsbmuxClient::reportDetached(std::int64_t deviceId) {
 }
 
 void PavoUsbmuxClient::sessionDidEnd(const SessionEnd& end) {
-    retry_ = main_.after(end.retryDelay, [this] { queueSession(); });
-
     // The next daemon numbers its devices afresh, and never mentions those that left meanwhile;
     // nor does this one, for the time between two sessions.
+    detachUnlisted(end.devices);
+    const bool hasKept = !attached_.empty();
+    retry_ = main_.after(end.retryDelay, [this, hasKept] { queueSession(hasKept); });
+}
+
+void PavoUsbmuxClient::detachUnlisted(const std::optional<Listing>& devices) {
     const auto isListed = [&](const auto& device) {
-        return end.devices && std::ranges::count(*end.devices, device) > 0;
+        return devices && std::ranges::count(*devices, device) > 0;
     };
     for (const auto& device : Listing(attached_)) {
         if (!isListed(device)) reportDetached(device.first);

@@ -57,7 +57,9 @@ private:
         std::optional<Listing> devices;
     };
 
-    void queueSession();
+    /// `rechecksKept`: the devices of the previous session are still taken as attached.
+    void queueSession(bool rechecksKept = false);
+    void recheckKeptDevices(const std::stop_token& stop);
 
     /// Follows the daemon for as long as it is there.
     SessionEnd runSession(const std::stop_token& stop);
@@ -70,6 +72,8 @@ private:
     void reportAttached(const PavoUsbDevice& device);
     void reportDetached(std::int64_t deviceId);
     void sessionDidEnd(const SessionEnd& end);
+    /// All of them when there is no listing.
+    void detachUnlisted(const std::optional<Listing>& devices);
 
     StreamSockets& sockets_;
     Scheduler& main_;

@@ -147,6 +147,7 @@ TEST_F(UsbmuxClient, AfterABadFrameDetachesOnlyTheDevicesThatTheDaemonNoLongerLi
     daemon->detach(8, /*isAnnounced=*/false);
     daemon->broadcast(UsbmuxDaemon::frame("rubbish"));
     ASSERT_TRUE(awaitReports(3));
+    ASSERT_TRUE(awaitListeners(0));
     main.advance(1s);
     ASSERT_TRUE(awaitListeners(1));
     daemon->detach(12);
@@ -154,6 +155,22 @@ TEST_F(UsbmuxClient, AfterABadFrameDetachesOnlyTheDevicesThatTheDaemonNoLongerLi
     ASSERT_TRUE(awaitReports(4));
     EXPECT_THAT(reports, ElementsAre("+7 A iPad Pro (Kabel USB) tablet",
                                      "+8 B iPad Pro (Kabel USB) tablet", "-8", "-12"));
+}
+
+TEST_F(UsbmuxClient, ADeviceThatLeavesBetweenTwoSessionsIsDetachedByTheNext) {
+    daemon->attach({.id = 7, .serialNumber = "A"});
+    client->startMonitoring();
+    ASSERT_TRUE(awaitReports(1));
+
+    daemon->broadcast(UsbmuxDaemon::frame("rubbish"));
+    ASSERT_TRUE(main.runUntil([&] { return main.nextDue() == main.now() + 1s; }));
+    daemon->detach(7, /*isAnnounced=*/false);
+    daemon->attach({.id = 9, .serialNumber = "C"});
+    main.advance(1s);
+
+    ASSERT_TRUE(awaitReports(3));
+    EXPECT_THAT(reports, ElementsAre("+7 A iPad Pro (Kabel USB) tablet", "-7",
+                                     "+9 C iPad Pro (Kabel USB) tablet"));
 }
 
 TEST_F(UsbmuxClient, DetachesTheDevicesOfALostDaemonAndWaitsForTheNext) {
