@@ -75,11 +75,19 @@ MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
         close();
         setupWindow.show(host.controller, false);
     };
-    // Where nothing opens, the popover stays to say what would serve instead.
-    const auto arrangeDisplays = [&, this] {
+    // Where nothing opens, the popover stays to say what would serve instead, in the status line
+    // at the start of its column, which the user may have scrolled away from.
+    const ViewState<bool> isAdvising;
+    const auto arrangeDisplays = [&, this, isAdvising] {
         auto advice = host.platform.systemSettings.open(SettingsPane::displays);
         if (!advice) return static_cast<void>(close());
+        isAdvising.set(true);
         host.advise(std::move(advice));
+    };
+    const auto isAdviceNew = [isAdvising] {
+        const bool isNew = isAdvising();
+        isAdvising.set(false);
+        return isNew;
     };
     const auto maxHeight = [this] {
         return std::min(tallestColumn, usableScreen().height() - roomAroundColumn);
@@ -87,7 +95,7 @@ MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
     const View panel = column(0,
                               header(host, openAssistant),
                               divider(),
-                              cappedScroll(maxHeight, sections(host)),
+                              cappedScroll(maxHeight, scrolledToWhen(isAdviceNew, sections(host))),
                               divider(),
                               footer(arrangeDisplays));
     setContent(panel.width(panelWidth).onAppear([&] { host.controller.refreshPermissions(); }));

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/host/ui/interface_test.h"
@@ -93,6 +96,28 @@ TEST_F(PopoverPreferences, ThePlaceholderCanBeReadOnADarkGroundAndOnALightOne) {
         const QColor placeholder = addressField().palette().color(QPalette::PlaceholderText);
         EXPECT_GT(contrast(placeholder, palette.color(QPalette::Base)), 4.5)
             << placeholder.name().toStdString();
+    }
+}
+
+TEST_F(PopoverPreferences, ArrangeDisplaysBringsWhatServesInsteadIntoView) {
+    const std::string advice = "Install arandr.";
+    machine.systemSettings.advice = advice;
+    auto* column = popover().findChild<QScrollArea*>();
+    QScrollBar& bar = *column->verticalScrollBar();
+    for (const char* press : {"first", "again"}) {
+        bar.setValue(bar.maximum());
+        ASSERT_GT(bar.value(), 0) << "the column is too short to hide its start";
+
+        click(popover(), "Arrange Displays…");
+        const auto labels = popover().findChildren<QLabel*>();
+        const auto status =
+            std::ranges::find(labels, QString::fromStdString(advice), &QLabel::text);
+        ASSERT_NE(status, labels.end());
+        EXPECT_TRUE(settleUntil([&] {
+            const QWidget& line = **status;
+            const QRect shown(line.mapTo(column->viewport(), QPoint()), line.size());
+            return column->viewport()->rect().contains(shown);
+        })) << press;
     }
 }
 
