@@ -92,7 +92,9 @@ void PavoMacController::handleSystemSleep() {
 void PavoMacController::handleSystemWake() {
     refreshAddresses();
     handleDisplayTopologyChange();
-    if (!listening_.incomingListener) createOrUpdateListener();
+    // A key's time may have ended during the sleep, which the timer that waits for it does not
+    // count.
+    if (!listening_.incomingListener || listening_.keyTimeTimer) createOrUpdateListener();
     if (state_->isConnected && !captureEngine_.isCapturing()) restartStream();
 }
 

@@ -55,6 +55,22 @@ TEST_F(Credentials, TheListenerLetsAReplacedKeyGoAsItsDayOfGraceEnds) {
     EXPECT_EQ(status(), "Disconnected");
 }
 
+TEST_F(Credentials, AKeyWhoseGraceEndedInASleepIsLetGoOnWaking) {
+    pairAndLeave(tablet);
+    const auto first = tablet.key.value();
+    main.advance(1h);
+    tablet.visit();
+    tablet.acknowledgeRotation();
+    host->disconnect();
+
+    main.shiftWallTime(24h);
+    ASSERT_TRUE(accepts(first));
+    platform.power.emit(PowerEvent::systemDidWake);
+    main.runUntilIdle();
+    EXPECT_FALSE(accepts(first));
+    EXPECT_TRUE(accepts(*tablet.key));
+}
+
 TEST_F(Credentials, AKeyWhoseTimeEndsBeforeItsHelloEarnsNoNewOne) {
     const std::string reason = "Pairing expired. Scan the Mac QR code again.";
     pairAndLeave(tablet);
