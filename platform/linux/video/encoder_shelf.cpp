@@ -18,6 +18,8 @@ std::unique_ptr<FrameEncoder> EncoderShelf::take(const CompressionSettings& sett
     }
     if (kept && kept->key == Key(settings)) return std::move(kept->encoder);
 
+    // Before the new one opens, so that the two never take up memory together: the heap would keep
+    // more of them, and x265 closes an encoder only after one last keyframe.
     discard(std::move(kept));
     return settings.codec == VideoCodec::hevc ? openX265(settings) : openX264(settings);
 }
@@ -44,15 +46,12 @@ void EncoderShelf::expire(std::uint64_t number) {
     discard(std::move(kept));
 }
 
-/// While the next one opens: x265 first encodes a last frame, so that it can free all.
 void EncoderShelf::discard(std::optional<Kept> kept) {
     if (!kept) return;
-    queue_.post([encoder = std::shared_ptr(std::move(kept->encoder))]() mutable {
-        encoder.reset();
-        // The allocator would otherwise keep the encoder's hundred megabytes for as long as the
-        // host runs.
-        malloc_trim(0);
-    });
+    kept->encoder.reset();
+    // The allocator would otherwise keep the encoder's hundred megabytes for as long as the host
+    // runs.
+    malloc_trim(0);
 }
 
 }  // namespace pavo

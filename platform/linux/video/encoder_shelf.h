@@ -44,8 +44,8 @@ private:
         std::uint64_t number = 0;
     };
 
-    /// Frees the encoder and gives its memory back on the shelf's queue: closing one takes a while.
-    void discard(std::optional<Kept> kept);
+    /// Frees the encoder and gives its memory back, outside the lock: closing one takes a while.
+    static void discard(std::optional<Kept> kept);
     void expire(std::uint64_t number);
 
     std::mutex mutex_;
