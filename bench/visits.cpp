@@ -39,22 +39,29 @@ Lasting measureVisits(Session& session, const Effort& effort) {
     return lasting;
 }
 
-Lasting measureTargetSwitches(Session& session, const Effort& effort) {
-    const Page page;
-    session.awaitStillness();
-    awaitEmptyShelf();
-    Lasting lasting{.before = footprintAtRest(session)};
-    for (int change = 0; change < effort.targetSwitches; ++change) {
+/// An even count ends on the virtual display.
+void switchTargets(Session& session, int count) {
+    for (int change = 0; change < count; ++change) {
         const std::size_t keyframes = keyframesOf(session.tablet().view());
         const auto target = change % 2 == 0 ? hostScreenIndex : virtualDisplayIndex;
         session.tablet().send(PavoTargetDisplayChange{target});
         await("the other display",
               [&] { return keyframesOf(session.tablet().view()) > keyframes; });
     }
-    session.tablet().send(PavoTargetDisplayChange{virtualDisplayIndex});
-    session.awaitStillness();
-    awaitEmptyShelf();
-    lasting.after = footprintAtRest(session);
+}
+
+/// Streams from both displays before it counts, so that before and after have the same past.
+Lasting measureTargetSwitches(Session& session, const Effort& effort) {
+    const Page page;
+    const auto footprintWithEmptyShelf = [&] {
+        session.awaitStillness();
+        awaitEmptyShelf();
+        return footprintAtRest(session);
+    };
+    switchTargets(session, 2);
+    Lasting lasting{.before = footprintWithEmptyShelf()};
+    switchTargets(session, effort.targetSwitches);
+    lasting.after = footprintWithEmptyShelf();
     return lasting;
 }
 

@@ -50,8 +50,9 @@ LinuxNetwork::LinuxNetwork(const NetworkInterfaces& interfaces, LinkLimits limit
       }) {}
 
 LinuxNetwork::~LinuxNetwork() {
-    // Posted, so that messages handed over just before still get their turn to leave.
-    asio::post(context_->io, [&io = context_->io] { io.stop(); });
+    // Posted, so that messages handed over just before still get their turn to leave; and twice, as
+    // a channel writes in a turn that it posts itself.
+    asio::post(context_->io, [io = &context_->io] { asio::post(*io, [io] { io->stop(); }); });
     thread_.join();
 }
 

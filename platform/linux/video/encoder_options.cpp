@@ -40,6 +40,9 @@ EncoderOptions x265Options() {
                 {"min-cu-size", "16"},
                 {"rd", "1"},
                 {"deblock", "false"},
+                // On keyframes only, and there for `X265Encoder` to close without a leak.
+                {"sao", "true"},
+                {"selective-sao", "1"},
                 {"info", "0"},
                 {"range", "limited"},
             }};

@@ -18,7 +18,8 @@ std::unique_ptr<FrameEncoder> EncoderShelf::take(const CompressionSettings& sett
     }
     if (kept && kept->key == Key(settings)) return std::move(kept->encoder);
 
-    // Before the new one opens, so that the two never take up memory together.
+    // Before the new one opens, so that the two never take up memory together: the heap would keep
+    // more of them, and x265 closes an encoder only after one last keyframe.
     discard(std::move(kept));
     return settings.codec == VideoCodec::hevc ? openX265(settings) : openX264(settings);
 }

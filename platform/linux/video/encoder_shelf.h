@@ -12,8 +12,8 @@ namespace pavo {
 
 /// Keeps the encoder of a session that has ended for a few seconds, and gives it to the next
 /// session with the same settings: that of a tablet which comes back to the same display. The
-/// tablet gets its first picture sooner, and the host keeps its memory, since x265 never frees part
-/// of what it allocates (some 200 kB for each encoder that it closes). Thread-safe.
+/// tablet gets its first picture sooner, and the host is spared opening and closing an encoder,
+/// which takes x265 a while. Thread-safe.
 class EncoderShelf {
 public:
     /// How long an encoder waits to be taken again: as long as a lost tablet's display is held.

@@ -44,6 +44,8 @@ public:
         if (!encoder_) throw CompressionError(cannotOpen);
     }
 
+    ~X265Encoder() override { partWithLoopFilter(); }
+
     std::optional<CompressedFrame> encode(const Picture& picture, int quantiser,
                                           bool forceKeyframe) override {
         x265_picture input = inputFor(picture);
@@ -72,6 +74,32 @@ public:
     }
 
 private:
+    /// x265 frees a frame thread's loop-filter buffers only if the last frame that the thread
+    /// encoded used the loop filter, which only keyframes do here. Else some 200 kB stay behind for
+    /// good, and with them the pages around them. So the last frame of each thread is a keyframe of
+    /// a flat picture, which takes little time, and goes nowhere.
+    void partWithLoopFilter() {
+        x265_param actual;
+        x265_encoder_parameters(encoder_.get(), &actual);
+        const Bytes flat(static_cast<std::size_t>(actual.sourceWidth) * actual.sourceHeight);
+        x265_picture input;
+        x265_picture_init(parameters_.get(), &input);
+        for (const auto plane : Picture::planes) {
+            input.planes[plane] = const_cast<std::uint8_t*>(flat.data());
+            input.stride[plane] = plane == 0 ? actual.sourceWidth : actual.sourceWidth / 2;
+        }
+        input.sliceType = X265_TYPE_IDR;
+
+        x265_nal* units = nullptr;
+        std::uint32_t unitCount = 0;
+        for (int thread = 0; thread < actual.frameNumThreads; ++thread) {
+            input.pts = frameCount_++;
+            x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, nullptr);
+        }
+        while (x265_encoder_encode(encoder_.get(), &units, &unitCount, nullptr, nullptr) > 0) {
+        }
+    }
+
     x265_picture inputFor(const Picture& picture) const {
         x265_picture input;
         x265_picture_init(parameters_.get(), &input);

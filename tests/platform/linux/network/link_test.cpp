@@ -153,6 +153,16 @@ TEST_F(LinkTest, SmallPacketsThatWaitTogetherArriveWholeAndInOrder) {
     EXPECT_TRUE(carries(host, tablet));
 }
 
+TEST_F(LinkTest, WhatIsSentJustBeforeTheNetworkGoesStillLeaves) {
+    const Peer tablet = dial();
+    const Peer host = accept();
+    ASSERT_TRUE(carries(host, tablet));
+
+    host->connection->send(aPing);
+    hostNetwork.reset();
+    EXPECT_TRUE(eventually([&] { return tablet->packetCount() == 2; }));
+}
+
 TEST_F(LinkTest, TheLastMessageSurvivesACloseWithUnreadInput) {
     Stall stall;
     const Peer tablet = dial(stall.handler());
