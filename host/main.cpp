@@ -34,7 +34,7 @@ void runHost(SingleInstance& instance, int& argc, char** argv) {
 
     ui::PavoWelcomeWindowManager setupWindow(platform, workspaces, loop);
     PavoMacController controller(platform, loop, keychain, identity, setupWindow);
-    ui::PavolineMacApp app({controller, platform, loop}, setupWindow);
+    ui::PavolineMacApp app({controller, platform, loop}, setupWindow, workspaces);
 
     const Handle reopening = instance.onReopenRequest([&] { loop.post([&] { app.reopen(); }); });
     const Handle quitting = quitSignals.onQuitRequest([&] { loop.quit(); });

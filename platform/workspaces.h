@@ -4,7 +4,7 @@
 
 namespace pavo {
 
-/// The desktop's virtual workspaces.
+/// The desktop's virtual workspaces, and the lists of the windows on them.
 class Workspaces {
 public:
     virtual ~Workspaces() = default;
@@ -12,6 +12,10 @@ public:
     /// Makes one of our windows follow the user to each of them, until it is hidden. It must be on
     /// screen already; `window` is the window system's number for it.
     virtual void showOnAll(std::uintptr_t window) = 0;
+
+    /// Keeps one of our windows out of the task bar and the pagers, until it is hidden. It must be
+    /// on screen already.
+    virtual void leaveOutOfTaskLists(std::uintptr_t window) = 0;
 };
 
 }  // namespace pavo

@@ -24,8 +24,8 @@ Badge badgeFor(const HostState& state) {
 
 }  // namespace
 
-PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow)
-    : host_(host), setupWindow_(setupWindow) {
+PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow, Workspaces& workspaces)
+    : host_(host), setupWindow_(setupWindow), workspaces_(workspaces) {
     QApplication::setApplicationName("Pavoline");
     QApplication::setDesktopFileName("pavoline");
     QApplication::setWindowIcon(image("pavoline"));
@@ -63,7 +63,7 @@ void PavolineMacApp::showBadge() {
 }
 
 void PavolineMacApp::togglePopover() {
-    if (!popover_) popover_ = std::make_unique<MacMenuBarView>(host_, setupWindow_);
+    if (!popover_) popover_ = std::make_unique<MacMenuBarView>(host_, setupWindow_, workspaces_);
     if (popover_->isVisible()) return popover_->hide();
 
     catchUpWithScreens();

@@ -8,6 +8,7 @@
 #include "host/ui/host.h"
 #include "host/ui/popover/menu_bar_view.h"
 #include "host/ui/tray_icon_accessibility.h"
+#include "platform/workspaces.h"
 
 namespace pavo::ui {
 
@@ -16,7 +17,7 @@ namespace pavo::ui {
 /// screen reader finds it as "Pavoline", described by the state.
 class PavolineMacApp {
 public:
-    PavolineMacApp(Host host, SetupWindow& setupWindow);
+    PavolineMacApp(Host host, SetupWindow& setupWindow, Workspaces& workspaces);
 
     /// What starting the program a second time does.
     void reopen() { setupWindow_.show(host_.controller, false); }
@@ -30,6 +31,7 @@ private:
 
     const Host host_;
     SetupWindow& setupWindow_;
+    Workspaces& workspaces_;
     QMenu trayMenu_;
     QSystemTrayIcon trayIcon_;
     std::optional<TrayIconAccessibility> trayIconAccessibility_;

@@ -199,6 +199,13 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     const auto closes = [&] { return eventually([&] { return !XWindow::find(popover); }); };
 
     const Rect frame = open();
+    // Nor is it a task of the task bar or the pagers, once opened or again.
+    const auto isOutOfTaskLists = [&] {
+        const XWindow window = XWindow::await(popover).value();
+        return window.has("_NET_WM_STATE", "SKIP_TASKBAR") &&
+               window.has("_NET_WM_STATE", "SKIP_PAGER");
+    };
+    EXPECT_TRUE(eventually(isOutOfTaskLists));
     EXPECT_EQ(frame.width, 640);
     EXPECT_LE(frame.maxX(), monitor.maxX());
     EXPECT_GT(frame.maxX(), icon.x);
@@ -208,6 +215,7 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
 
     for (const Point elsewhere : {monitor.center(), icon.center()}) {
         open();
+        EXPECT_TRUE(eventually(isOutOfTaskLists));
         click(elsewhere);
         ASSERT_TRUE(closes());
     }

@@ -1,6 +1,7 @@
 #include "host/ui/popover/menu_bar_view.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -68,9 +69,10 @@ View footer(Action arrangeDisplays) {
 
 }  // namespace
 
-MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow)
+MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow, Workspaces& workspaces)
     // Not a popup, which Qt would close whenever the screens change and hide from screen readers.
-    : Window("Pavoline", Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : Window("Pavoline", Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      workspaces_(workspaces) {
     const auto openAssistant = [&, this] {
         close();
         setupWindow.show(host.controller, false);
@@ -132,8 +134,15 @@ void MacMenuBarView::changeEvent(QEvent* event) {
     close();
 }
 
+/// The first painting is the first sign that the window is really on screen.
 void MacMenuBarView::paintEvent(QPaintEvent*) {
+    if (!std::exchange(isOutOfTaskLists_, true)) workspaces_.leaveOutOfTaskLists(winId());
     paint(*this, {.border = {Ink::primary, 0.3}});
+}
+
+void MacMenuBarView::hideEvent(QHideEvent* event) {
+    Window::hideEvent(event);
+    isOutOfTaskLists_ = false;
 }
 
 }  // namespace pavo::ui

@@ -2,6 +2,7 @@
 
 #include "host/ui/host.h"
 #include "host/ui/kit/window.h"
+#include "platform/workspaces.h"
 
 namespace pavo::ui {
 
@@ -9,7 +10,7 @@ namespace pavo::ui {
 /// which takes the focus from it, close it; nothing else does.
 class MacMenuBarView final : public Window {
 public:
-    MacMenuBarView(const Host& host, SetupWindow& setupWindow);
+    MacMenuBarView(const Host& host, SetupWindow& setupWindow, Workspaces& workspaces);
 
     /// `anchor` is the tray icon, or the pointer. The popover stays beside it as its height
     /// changes.
@@ -21,8 +22,11 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
+    void hideEvent(QHideEvent* event) override;
 
     QRect anchor_;
+    Workspaces& workspaces_;
+    bool isOutOfTaskLists_ = false;
 };
 
 }  // namespace pavo::ui

@@ -9,6 +9,7 @@ namespace pavo {
 class XWorkspaces final : public Workspaces {
 public:
     void showOnAll(std::uintptr_t window) override;
+    void leaveOutOfTaskLists(std::uintptr_t window) override;
 
 private:
     XConnection x_;

@@ -13,7 +13,7 @@ InterfaceTest::InterfaceTest(QSize screen, double scale) : qt(scale, screen) {
 
 void InterfaceTest::launch() {
     controller.emplace(machine.facilities(), main, keychain, identity, setupWindow);
-    app.emplace(ui::Host{*controller, machine.facilities(), main}, setupWindow);
+    app.emplace(ui::Host{*controller, machine.facilities(), main}, setupWindow, workspaces);
     settle();
 }
 

@@ -46,6 +46,7 @@ protected:
 
     struct FakeWorkspaces final : Workspaces {
         void showOnAll(std::uintptr_t) override {}
+        void leaveOutOfTaskLists(std::uintptr_t) override {}
     };
 
     Offscreen qt;
