@@ -30,6 +30,10 @@ EncoderOptions x264Options() {
 }
 
 EncoderOptions x265Options() {
+    // The tune keeps x265 to one frame thread and one slice. More of either puts more cores to work
+    // in full motion, but x265 then hands each frame back a picture or two later: eight slices gave
+    // a third more frames a second and half as long again from grab to frame, two frame threads a
+    // sixth more frames and three times as long.
     return {"ultrafast",
             "zerolatency",
             "main",
