@@ -19,9 +19,12 @@ void FramePacer::requestTurn() {
 }
 
 Handle FramePacer::beginFrame() {
-    // The rate is a least interval between two frames, and not an average: after a still screen,
-    // the first two frames of a motion would otherwise go out back to back.
-    nextTurn_ = scheduler_.now() + interval_;
+    // A frame begins once its picture is grabbed and converted, some milliseconds after its turn.
+    // That time keeps the next turn to the schedule, or it would be lost from every frame. Yet two
+    // frames are never closer than half an interval, not even the first two of a motion after a
+    // still screen.
+    const Duration leeway = interval_ / 2;
+    nextTurn_ = std::max(nextTurn_ + interval_, scheduler_.now() + interval_ - leeway);
     isFrameOut_ = true;
     return Handle(
         lifetime_.guard([this] { scheduler_.post(lifetime_.guard([this] { endFrame(); })); }));

@@ -9,8 +9,8 @@
 namespace pavo {
 
 /// Decides when a frame is captured: as soon as one is wanted, the previous one has been let go of,
-/// and one interval of the frame rate has passed since the previous one began. Lives on its
-/// scheduler.
+/// and the frame rate allows, with never less than half an interval between two frames. Lives on
+/// its scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.
