@@ -25,26 +25,49 @@ public:
     explicit BareLoop(const CompressionSettings& settings)
         : session_(SoftwareCompression().createSession(settings)) {}
 
-    /// Tells how long it took.
-    Duration takeFrame() {
-        const Instant begin = now();
+    /// Tells how long the frame that came out took from the grab of its picture, which with an
+    /// encoder that holds frames was one or two pictures before this one.
+    std::optional<Milliseconds> takeFrame() {
+        const Seconds begin = now().time_since_epoch();
         if (!grabber_.grab(grabber_.allRows())) throw std::runtime_error("cannot grab the stage");
         convertToPicture(grabber_.pixels(), grabber_.allRows(), picture_);
-        isCoarse_ = session_->compress(picture_, begin.time_since_epoch(), false).value().isCoarse;
-        return now() - begin;
+        lastPicture_ = begin;
+        lastAge_.reset();
+        return pass(session_->compress(picture_, begin, false));
+    }
+
+    /// Repeats the picture until the frame of the last one has come out, as the host does when
+    /// the screen stops, and tells how long that frame took.
+    Milliseconds finishChange() {
+        while (!lastAge_) {
+            if (!session_->holdsChange()) throw std::runtime_error("a frame went missing");
+            pass(session_->repeat(now().time_since_epoch()));
+        }
+        return *lastAge_;
     }
 
     /// Leaves the encoder as the host's is before a single change: sharp, and at rest.
     void settle() {
         while (isCoarse_) takeFrame();
+        while (session_->holdsChange()) pass(session_->repeat(now().time_since_epoch()));
         std::this_thread::sleep_for(pauseBeforeChange);
     }
 
 private:
+    std::optional<Milliseconds> pass(const std::optional<CompressedFrame>& frame) {
+        if (!frame) return std::nullopt;
+        isCoarse_ = frame->isCoarse;
+        const Milliseconds age = now().time_since_epoch() - frame->presentationTime;
+        if (frame->presentationTime == lastPicture_) lastAge_ = age;
+        return age;
+    }
+
     const XConnection x_;
     ScreenGrabber grabber_{x_, stage};
     Picture picture_{stage.size()};
     std::unique_ptr<CompressionSession> session_;
+    Seconds lastPicture_{};
+    std::optional<Milliseconds> lastAge_;
     bool isCoarse_ = true;
 };
 
@@ -58,7 +81,9 @@ BareMotion measureBareMotion(const CompressionSettings& settings, Scene scene,
     BareMotion motion;
     int frames = 0;
     const Instant begin = now();
-    for (; now() < begin + effort.motion; ++frames) motion.frameTimes.add(loop.takeFrame());
+    for (; now() < begin + effort.motion; ++frames) {
+        if (const auto age = loop.takeFrame()) motion.frameTimes.add(*age);
+    }
     motion.fps = frames / Period{begin, now()}.seconds();
     return motion;
 }
@@ -70,7 +95,8 @@ Samples measureBareChanges(const CompressionSettings& settings, const Effort& ef
     for (int change = 0; change < effort.singleChanges; ++change) {
         loop.settle();
         page.nudge();
-        times.add(loop.takeFrame());
+        loop.takeFrame();
+        times.add(loop.finishChange());
     }
     return times;
 }

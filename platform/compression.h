@@ -39,6 +39,8 @@ struct CompressionSettings {
 
 /// NAL units without start codes or lengths, valid until the session is next used.
 struct CompressedFrame {
+    /// Of the picture that it shows, which may have been handed in a few frames before.
+    Seconds presentationTime{};
     bool isKeyframe = false;
 
     /// On keyframes only.
@@ -52,16 +54,25 @@ struct CompressedFrame {
     Duration overrun{};
 };
 
-/// Compresses in real time: speed before quality, no frame held back or reordered, BT.709
-/// signalled, and keyframes that decode on their own. For one thread at a time.
+/// Compresses in real time: speed before quality, frames in order, BT.709 signalled, and
+/// keyframes that decode on their own. A session may work on a few pictures at once, and then hands
+/// each frame back a call or two after its picture. For one thread at a time.
 class CompressionSession {
 public:
     virtual ~CompressionSession() = default;
 
-    /// `picture` has the session's size. Nothing comes back when it could not be compressed.
+    /// `picture` has the session's size. What comes back is the oldest frame that is done, if any:
+    /// nothing comes back while the session holds the frame, or when it could not be compressed.
     virtual std::optional<CompressedFrame> compress(const Picture& picture,
                                                     Seconds presentationTime,
                                                     bool forceKeyframe) = 0;
+
+    /// A frame that shows something new is still held, and waits for more pictures.
+    virtual bool holdsChange() const = 0;
+
+    /// Compresses the last picture again, which brings the oldest held frame out: for when no new
+    /// picture is coming. `presentationTime` is the repeat's own.
+    virtual std::optional<CompressedFrame> repeat(Seconds presentationTime) = 0;
 
     /// Holds from the next frame on.
     virtual void setRate(const DataRate& rate) = 0;

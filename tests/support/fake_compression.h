@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
 #include <vector>
 
 #include "platform/compression.h"
@@ -9,7 +11,8 @@
 namespace pavo::test {
 
 /// Records what it is asked, and answers each frame with one slice of 0xCC bytes; a keyframe (a
-/// session's first, or a forced one) has the parameter sets A1 A2 and B1 too. Thread-safe.
+/// session's first, or a forced one) has the parameter sets A1 A2 and B1 too. A session may hold
+/// frames back, as a pipelined encoder does. Thread-safe.
 class FakeCompression final : public Compression {
 public:
     struct Behaviour {
@@ -19,6 +22,8 @@ public:
         std::size_t sliceBytes = 3;
         bool isCoarse = false;
         Duration overrun{};
+        /// Each frame comes out this many pictures after its own.
+        int heldFrames = 0;
     };
 
     std::unique_ptr<CompressionSession> createSession(
@@ -32,8 +37,9 @@ public:
     std::vector<CompressionSettings> sessions() const { return sessions_.copy(); }
     bool hasSession() const { return liveSessions_ > 0; }
 
-    /// The frames that have reached a session.
+    /// The frames that have reached a session, and of those the repeats.
     int frameCount() const { return frameCount_; }
+    int repeatCount() const { return repeatCount_; }
 
     /// A frame stays in the session between these two.
     void stall() { isStalled_ = true; }
@@ -50,15 +56,43 @@ private:
         explicit Session(FakeCompression& owner) : owner_(owner) { ++owner_.liveSessions_; }
         ~Session() override { --owner_.liveSessions_; }
 
-        std::optional<CompressedFrame> compress(const Picture&, Seconds,
+        std::optional<CompressedFrame> compress(const Picture&, Seconds presentationTime,
                                                 bool forceKeyframe) override {
+            return take(presentationTime, forceKeyframe, true);
+        }
+
+        bool holdsChange() const override { return std::ranges::any_of(held_, &Held::showsChange); }
+
+        std::optional<CompressedFrame> repeat(Seconds presentationTime) override {
+            ++owner_.repeatCount_;
+            return take(presentationTime, false, false);
+        }
+
+        void setRate(const DataRate& rate) override { owner_.sessions_.lock()->back().rate = rate; }
+
+    private:
+        struct Held {
+            Seconds presentationTime{};
+            bool isKeyframe = false;
+            bool showsChange = false;
+        };
+
+        std::optional<CompressedFrame> take(Seconds presentationTime, bool forceKeyframe,
+                                            bool showsChange) {
             const Behaviour behaviour = owner_.behaviour.copy();
             ++owner_.frameCount_;
             owner_.isStalled_.wait(true);
             if (behaviour.failsFrames) return std::nullopt;
 
+            held_.push_back(
+                {presentationTime, std::exchange(isFirst_, false) || forceKeyframe, showsChange});
+            if (std::ssize(held_) <= behaviour.heldFrames) return std::nullopt;
+            const auto [time, isKeyframe, _] = held_.front();
+            held_.pop_front();
+
             slice_.assign(behaviour.sliceBytes, 0xCC);
-            CompressedFrame frame{.isKeyframe = std::exchange(isFirst_, false) || forceKeyframe,
+            CompressedFrame frame{.presentationTime = time,
+                                  .isKeyframe = isKeyframe,
                                   .slices = {slice_},
                                   .isCoarse = behaviour.isCoarse,
                                   .overrun = behaviour.overrun};
@@ -66,17 +100,16 @@ private:
             return frame;
         }
 
-        void setRate(const DataRate& rate) override { owner_.sessions_.lock()->back().rate = rate; }
-
-    private:
         FakeCompression& owner_;
         bool isFirst_ = true;
         Bytes slice_;
+        std::deque<Held> held_;
     };
 
     Guarded<std::vector<CompressionSettings>> sessions_;
     std::atomic<int> liveSessions_ = 0;
     std::atomic<int> frameCount_ = 0;
+    std::atomic<int> repeatCount_ = 0;
     std::atomic<bool> isStalled_ = false;
 };
 

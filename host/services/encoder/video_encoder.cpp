@@ -14,6 +14,10 @@ constexpr Log logger{"PavoVideoEncoder"};
 constexpr Duration sharpenDelay = 80ms;
 constexpr Duration keyframeFollowUpDelay = 300ms;
 
+/// Timestamps count in these. A repeat has one of its own, this long after the picture before it,
+/// which is still well before the next.
+constexpr Duration timestampStep = 1ms;
+
 }  // namespace
 
 PavoVideoEncoder::~PavoVideoEncoder() {
@@ -27,6 +31,7 @@ void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, i
         queue_.sync([&] {
             *target_.lock() = {size, bitrateMbps};
             endSession();
+            frameInterval_ = Duration(1s) / std::max(fps, 1);
             session_ =
                 compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
         });
@@ -45,11 +50,11 @@ void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, b
     queue_.post([=, this, picture = std::move(picture)]() mutable {
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;
-        if (!frame) return;
-
-        releaseAfter(frame->overrun, std::move(picture));
-        sharpenTimer_ = frame->isCoarse ? askForFrameAfter(sharpenDelay) : Handle();
-        deliver(*frame, presentationTime);
+        const bool isInMotion = presentationTime - lastPictureTime_ < 2 * frameInterval_;
+        lastPictureTime_ = presentationTime;
+        if (frame) pass(*frame);
+        releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
+        repeatAfter(isInMotion ? frameInterval_ / 2 : Duration::zero());
     });
 }
 
@@ -89,8 +94,30 @@ std::optional<CompressedFrame> PavoVideoEncoder::compress(const Picture& picture
     if (!session_ || picture.size() != target_.copy().size) return std::nullopt;
     forceKeyframeNext_ |= forceKeyframe;
     auto frame = session_->compress(picture, presentationTime, forceKeyframeNext_);
-    if (frame) forceKeyframeNext_ = false;
+    if (frame || session_->holdsChange()) forceKeyframeNext_ = false;
     return frame;
+}
+
+/// A frame that went beyond the data rate holds up the next picture, even when it came out of a
+/// repeat.
+void PavoVideoEncoder::pass(const CompressedFrame& frame) {
+    pauseEnd_ = std::max(pauseEnd_, queue_.now() + frame.overrun);
+    sharpenTimer_ = frame.isCoarse ? askForFrameAfter(sharpenDelay) : Handle();
+    deliver(frame);
+}
+
+/// In motion the next picture is likely to come before the delay is over, and bring the frame out
+/// by itself.
+void PavoVideoEncoder::repeatAfter(Duration delay) {
+    if (!session_ || !session_->holdsChange()) return;
+    repeatTimer_ = queue_.after(delay, [this] {
+        if (!session_ || counters_.lock()->inFlightFrames > 0) return;
+        // Halfway into the next step, where no rounding moves it out.
+        lastPictureTime_ =
+            std::chrono::floor<std::chrono::milliseconds>(lastPictureTime_) + timestampStep * 3 / 2;
+        if (const auto frame = session_->repeat(lastPictureTime_)) pass(*frame);
+        repeatAfter(Duration::zero());
+    });
 }
 
 /// Capture waits for the picture, so holding on to it trades frame rate for keeping to the bitrate.
@@ -99,9 +126,9 @@ void PavoVideoEncoder::releaseAfter(Duration delay, SharedPicture picture) {
     overrunTimer_ = queue_.after(delay, [held = std::move(picture)] {});
 }
 
-void PavoVideoEncoder::deliver(const CompressedFrame& frame, Seconds presentationTime) {
+void PavoVideoEncoder::deliver(const CompressedFrame& frame) {
     auto* delegate = delegate_.load();
-    auto packet = videoPacket(frame, presentationTime);
+    auto packet = videoPacket(frame, frame.presentationTime);
     if (delegate != nullptr && packet) delegate->videoEncoderDidEncode(std::move(*packet));
 }
 
@@ -118,6 +145,8 @@ void PavoVideoEncoder::endSession() {
     overrunTimer_.reset();
     sharpenTimer_.reset();
     followUpTimer_.reset();
+    repeatTimer_.reset();
+    pauseEnd_ = {};
 }
 
 }  // namespace pavo

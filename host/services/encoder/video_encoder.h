@@ -69,7 +69,9 @@ private:
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);
     void releaseAfter(Duration delay, SharedPicture picture);
-    void deliver(const CompressedFrame& frame, Seconds presentationTime);
+    void pass(const CompressedFrame& frame);
+    void repeatAfter(Duration delay);
+    void deliver(const CompressedFrame& frame);
     void askForFrame();
     Handle askForFrameAfter(Duration delay);
     void endSession();
@@ -85,6 +87,10 @@ private:
     Handle overrunTimer_;
     Handle sharpenTimer_;
     Handle followUpTimer_;
+    Handle repeatTimer_;
+    Instant pauseEnd_{};
+    Duration frameInterval_{};
+    Seconds lastPictureTime_{};
 
     SerialQueue queue_{"app.pavoline.encoder"};
 };

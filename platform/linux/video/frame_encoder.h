@@ -7,13 +7,20 @@
 
 namespace pavo {
 
-/// What differs between x264 and x265: one picture in, its NAL units out.
+/// What differs between x264 and x265: one picture in, and the NAL units of the oldest frame that
+/// is done out, if any. Frames come out in the order of their pictures.
 class FrameEncoder {
 public:
     virtual ~FrameEncoder() = default;
 
     virtual std::optional<CompressedFrame> encode(const Picture& picture, int quantiser,
                                                   bool forceKeyframe) = 0;
+
+    /// Whether a frame can come out after a later picture has gone in.
+    virtual bool canHoldFrames() const = 0;
+
+    /// The pictures that have gone in and whose frames have not come out.
+    virtual int heldFrames() const = 0;
 
 protected:
     /// Both libraries are told to put four bytes of length before each unit.

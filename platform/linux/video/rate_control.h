@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <optional>
 
 #include "platform/linux/video/data_allowance.h"
@@ -20,17 +21,25 @@ public:
 
     void setRate(const DataRate& rate) { allowance_.setRate(rate); }
 
-    /// Begins a frame.
+    /// Begins a frame. Frames may begin before those begun earlier have ended.
     int chooseQuantiser(Detail detail, Seconds time, bool isKeyframe);
 
-    /// Something when the frame came out far too large, as when scrolling gives way to another
-    /// window: it should be thrown away for a keyframe with this quantiser.
+    /// Begins a frame of the same picture as the last one, with the same quantiser, which it tells.
+    int repeatLastFrame(Seconds time);
+
+    /// Something when the oldest frame came out far too large, as when scrolling gives way to
+    /// another window: it should be thrown away, and every frame begun after it, for a keyframe of
+    /// the last picture with this quantiser.
     std::optional<int> secondAttempt(double bytes);
 
-    /// Ends the frame, and tells how long the next should wait.
+    /// The frame just begun will never end.
+    void abandonFrame();
+
+    /// Ends the oldest frame that has begun, and tells how long the next should wait.
     Duration recordFrame(double bytes);
 
-    bool isCoarse() const { return quantiser_ > finestQuantiser; }
+    /// Of the frame begun last.
+    bool isCoarse() const { return frame_.quantiser > finestQuantiser; }
 
 private:
     struct Frame {
@@ -44,14 +53,18 @@ private:
     bool continuesMotion(Detail detail, Seconds time) const;
     double targetBytes(bool isMoving, Seconds sinceLastFrame) const;
     double expectedBytes(int quantiser) const;
-    double sharpeningBytes(int quantiser) const;
+    double sharpeningBytes(const Frame& frame, int quantiser, int previousQuantiser) const;
     int finestWithin(double bytes) const;
 
     DataAllowance allowance_;
-    Frame frame_;
 
-    /// Of the last frame that was recorded.
+    /// The frame begun last, and all that have begun and not ended, the oldest first.
+    Frame frame_;
+    std::deque<Frame> unended_;
+
+    /// Of the frame begun before `frame_`, and of the frame that ended last.
     int quantiser_ = finestQuantiser;
+    int endedQuantiser_ = finestQuantiser;
 
     /// The detail that has changed since a frame last had the finest quantiser.
     double coarseDetail_ = 0;

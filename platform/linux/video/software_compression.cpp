@@ -1,5 +1,8 @@
 #include "platform/linux/video/software_compression.h"
 
+#include <algorithm>
+#include <deque>
+
 #include <malloc.h>
 
 #include "platform/linux/video/encoder_shelf.h"
@@ -21,41 +24,109 @@ public:
         : settings_(settings),
           shelf_(std::move(shelf)),
           encoder_(shelf_->take(settings)),
+          leftOver_(encoder_->heldFrames()),
           meter_(settings.size),
           rateControl_(settings.rate),
-          keyframeInterval_(settings.maxKeyframeIntervalDuration) {}
+          keyframeInterval_(settings.maxKeyframeIntervalDuration) {
+        if (encoder_->canHoldFrames()) lastPicture_.emplace(settings.size);
+    }
 
     ~SoftwareSession() override { shelf_->put(settings_, std::move(encoder_)); }
 
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe) override {
+        if (lastPicture_ && &picture != &*lastPicture_) *lastPicture_ = picture;
         const bool isKeyframe = forceKeyframe || !lastKeyframe_ ||
                                 presentationTime - *lastKeyframe_ >= keyframeInterval_;
-        const Detail detail = meter_.measure(picture);
-        const int quantiser = rateControl_.chooseQuantiser(detail, presentationTime, isKeyframe);
-        auto frame = encoder_->encode(picture, quantiser, isKeyframe);
-        if (const auto coarser =
-                frame ? rateControl_.secondAttempt(byteCount(*frame)) : std::nullopt) {
-            frame = encoder_->encode(picture, *coarser, true);
-        }
-        if (!frame) return std::nullopt;
+        const int quantiser =
+            rateControl_.chooseQuantiser(meter_.measure(picture), presentationTime, isKeyframe);
+        // Capture hands in a picture only when it differs, if only in places that the meter skips,
+        // or when it should be sharper.
+        held_.push_back({presentationTime, true});
+        if (isKeyframe) lastKeyframe_ = presentationTime;
 
-        if (frame->isKeyframe) lastKeyframe_ = presentationTime;
-        frame->overrun = rateControl_.recordFrame(byteCount(*frame));
-        frame->isCoarse = rateControl_.isCoarse();
-        return frame;
+        return encode(picture, quantiser, isKeyframe);
+    }
+
+    bool holdsChange() const override { return std::ranges::any_of(held_, &Held::showsChange); }
+
+    /// Neither sharper nor coarser, so that it shows nothing new and needs no repeat of its own.
+    std::optional<CompressedFrame> repeat(Seconds presentationTime) override {
+        if (!lastPicture_) return std::nullopt;
+        held_.push_back({presentationTime, false});
+        return encode(*lastPicture_, rateControl_.repeatLastFrame(presentationTime), false);
     }
 
     void setRate(const DataRate& rate) override { rateControl_.setRate(rate); }
 
 private:
+    struct Held {
+        Seconds presentationTime{};
+        bool showsChange = false;
+    };
+
+    void abandonFrame() {
+        rateControl_.abandonFrame();
+        held_.pop_back();
+    }
+
+    std::optional<CompressedFrame> encode(const Picture& picture, int quantiser, bool isKeyframe) {
+        auto frame = encodeOwn(picture, quantiser, isKeyframe);
+        if (frame) {
+            if (const auto coarser = rateControl_.secondAttempt(byteCount(*frame))) {
+                dropHeldFrames();
+                frame = encodeOwn(picture, *coarser, true);
+            }
+        }
+        if (!frame) return std::nullopt;
+        return finish(std::move(*frame));
+    }
+
+    /// The oldest frame of this session that is done, if any.
+    std::optional<CompressedFrame> encodeOwn(const Picture& picture, int quantiser,
+                                             bool isKeyframe) {
+        const int heldBefore = encoder_->heldFrames();
+        auto frame = encoder_->encode(picture, quantiser, isKeyframe);
+        if (!frame && encoder_->heldFrames() == heldBefore) abandonFrame();
+        if (frame && leftOver_ > 0) {
+            // The tail of a stream that is not ours: the last session's, or frames dropped since.
+            --leftOver_;
+            return std::nullopt;
+        }
+        return frame;
+    }
+
+    /// The frames still held refer to one that is thrown away, so they go too, as they come out.
+    /// What is left is the last picture, to be compressed again as a keyframe.
+    void dropHeldFrames() {
+        leftOver_ = encoder_->heldFrames();
+        held_ = {{held_.back().presentationTime, true}};
+        lastKeyframe_ = held_.back().presentationTime;
+    }
+
+    CompressedFrame finish(CompressedFrame frame) {
+        frame.presentationTime = held_.front().presentationTime;
+        held_.pop_front();
+        if (frame.isKeyframe && frame.presentationTime > lastKeyframe_) {
+            lastKeyframe_ = frame.presentationTime;
+        }
+        frame.overrun = rateControl_.recordFrame(byteCount(frame));
+        frame.isCoarse = rateControl_.isCoarse();
+        return frame;
+    }
+
     const CompressionSettings settings_;
     const std::shared_ptr<EncoderShelf> shelf_;
     std::unique_ptr<FrameEncoder> encoder_;
+    int leftOver_;
     DetailMeter meter_;
     RateControl rateControl_;
     const Seconds keyframeInterval_;
     std::optional<Seconds> lastKeyframe_;
+    std::deque<Held> held_;
+
+    /// A copy to repeat, for an encoder that can hold frames.
+    std::optional<Picture> lastPicture_;
 };
 
 }  // namespace

@@ -77,6 +77,10 @@ public:
         return frame;
     }
 
+    // With the zero-latency tune, each frame comes out of the call that takes its picture.
+    bool canHoldFrames() const override { return false; }
+    int heldFrames() const override { return 0; }
+
 private:
     std::unique_ptr<x264_t, decltype(&x264_encoder_close)> encoder_;
     std::int64_t frameCount_ = 0;

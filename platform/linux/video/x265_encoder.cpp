@@ -42,6 +42,9 @@ public:
         : parameters_(parametersFor(settings)),
           encoder_(x265_encoder_open(parameters_.get()), x265_encoder_close) {
         if (!encoder_) throw CompressionError(cannotOpen);
+        x265_param actual;
+        x265_encoder_parameters(encoder_.get(), &actual);
+        canHoldFrames_ = actual.frameNumThreads > 1 || actual.maxSlices > 1;
     }
 
     ~X265Encoder() override { partWithLoopFilter(); }
@@ -57,9 +60,11 @@ public:
         x265_picture_init(parameters_.get(), &result);
         x265_nal* units = nullptr;
         std::uint32_t unitCount = 0;
-        if (x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result) <= 0) {
-            return std::nullopt;
-        }
+        const int status = x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result);
+        if (status < 0) return std::nullopt;
+        ++heldFrames_;
+        if (status == 0) return std::nullopt;
+        --heldFrames_;
 
         CompressedFrame frame{.isKeyframe = result.sliceType == X265_TYPE_IDR};
         for (const x265_nal& unit : std::span(units, unitCount)) {
@@ -72,6 +77,9 @@ public:
         }
         return frame;
     }
+
+    bool canHoldFrames() const override { return canHoldFrames_; }
+    int heldFrames() const override { return heldFrames_; }
 
 private:
     /// x265 frees a frame thread's loop-filter buffers only if the last frame that the thread
@@ -113,6 +121,8 @@ private:
     Parameters parameters_;
     std::unique_ptr<x265_encoder, decltype(&x265_encoder_close)> encoder_;
     std::int64_t frameCount_ = 0;
+    bool canHoldFrames_ = false;
+    int heldFrames_ = 0;
 };
 
 }  // namespace

@@ -165,5 +165,26 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
     EXPECT_TRUE(picture.expired());
 }
 
+TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutAndTheOverrunHoldsTheNext) {
+    compression.behaviour.lock()->heldFrames = 2;
+    configure();
+    encode(size, 1s);
+    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
+    EXPECT_TRUE(packets.copy().front().has(PavoPacketFlags::keyframe));
+    EXPECT_EQ(compression.repeatCount(), 2);
+
+    // The repeats show nothing new, and wait in the session for the next picture. The first comes
+    // out with an overrun, which holds up that picture.
+    compression.behaviour.lock()->overrun = 1h;
+    const auto next = submit(size, 2s);
+    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 4; }));
+    EXPECT_EQ(compression.repeatCount(), 4);
+    EXPECT_FALSE(next.expired());
+
+    std::vector<std::uint64_t> timestamps;
+    for (const auto& packet : allPackets()) timestamps.push_back(packet.timestamp);
+    EXPECT_THAT(timestamps, ElementsAre(1000, 1001, 1002, 2000));
+}
+
 }  // namespace
 }  // namespace pavo::test

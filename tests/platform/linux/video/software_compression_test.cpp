@@ -27,15 +27,47 @@ struct SoftwareCompressionTest : testing::TestWithParam<VideoCodec> {
             SoftwareCompression().createSession(compressionSettings(GetParam(), size, 60, mbps));
     }
 
-    const PavoPacket& send(const Picture& picture, Seconds interval, bool forceKeyframe = false) {
-        const CompressedFrame frame = session->compress(picture, now, forceKeyframe).value();
+    /// Hands in a picture, as the host does in motion, and passes on what comes out.
+    void send(const Picture& picture, Seconds interval, bool forceKeyframe = false) {
+        const auto frame = session->compress(picture, now, forceKeyframe);
+        now += std::max<Seconds>(interval, frame ? pass(*frame) : Duration());
+    }
+
+    /// Then repeats it, as the host does when the screen stops, until its frame, or a keyframe
+    /// in its place, is out. Tells what came out last.
+    const PavoPacket& sendAlone(const Picture& picture, Seconds interval,
+                                bool forceKeyframe = false) {
+        const Seconds time = now;
+        auto frame = session->compress(picture, time, forceKeyframe);
+        Duration overrun = frame ? pass(*frame) : Duration();
+        for (Seconds repeat = time; !frame || frame->presentationTime < time;) {
+            if (repeat > time + 10ms) throw std::runtime_error("the frame never came out");
+            frame = session->repeat(repeat += 1ms);
+            if (frame) overrun = std::max(overrun, pass(*frame));
+        }
+        now += std::max<Seconds>(interval, overrun);
+        return sent.back().packet;
+    }
+
+    /// Repeats the last picture until all that it shows is out.
+    void drain() {
+        Duration overrun{};
+        for (Seconds repeat = now; session->holdsChange();) {
+            if (const auto frame = session->repeat(repeat += 1ms)) {
+                overrun = std::max(overrun, pass(*frame));
+            }
+        }
+        now += overrun;
+    }
+
+    Duration pass(const CompressedFrame& frame) {
         EXPECT_EQ(frame.parameterSets.empty(), !frame.isKeyframe);
-        sent.push_back({now, videoPacket(frame, now).value()});
+        sent.push_back(
+            {frame.presentationTime, videoPacket(frame, frame.presentationTime).value()});
         decoded = decoder.decode(sent.back().packet.payload);
         EXPECT_TRUE(decoded);
         isCoarse = frame.isCoarse;
-        now += std::max<Seconds>(interval, frame.overrun);
-        return sent.back().packet;
+        return frame.overrun;
     }
 
     /// Jumps about in the page, which motion search cannot follow.
@@ -76,7 +108,7 @@ TEST_P(SoftwareCompressionTest, MakesKeyframesWhenAskedOrDueThatDecodeAlone) {
     const TextPage page({640, 480});
     open({640, 480}, 32);
     const auto isKeyframe = [&](Seconds pause, bool force) {
-        return send(page.picture(offset += 2), pause, force).has(PavoPacketFlags::keyframe);
+        return sendAlone(page.picture(offset += 2), pause, force).has(PavoPacketFlags::keyframe);
     };
     EXPECT_TRUE(isKeyframe(1s, false));
     EXPECT_FALSE(isKeyframe(1s, false));
@@ -101,8 +133,10 @@ TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
         session->setRate(dataRate(mbps));
         const Seconds start = now;
         sendHeavyMotion(page, fps, 1500ms);
-        EXPECT_GT(mbpsBetween(start, now), mbps * 0.8);
-        EXPECT_LT(mbpsBetween(start, now), mbps * 1.1);
+        const Seconds end = now;
+        drain();
+        EXPECT_GT(mbpsBetween(start, end), mbps * 0.8);
+        EXPECT_LT(mbpsBetween(start, end), mbps * 1.1);
         EXPECT_LE(peakMbpsSince(start), mbps * 1.25);
     }
 }
@@ -113,7 +147,7 @@ TEST_P(SoftwareCompressionTest, KeepsAFrameSmallWhenCheapMotionTurnsDear) {
     for (int i = 0; i < 80; ++i) send(page.picture(offset += 2), 16ms);
     ASSERT_FALSE(isCoarse);
 
-    const PavoPacket& jump = send(page.picture(offset + 333), 16ms);
+    const PavoPacket& jump = sendAlone(page.picture(offset + 333), 16ms);
     EXPECT_LT(jump.payload.size(), dataRate(8).limitBytes * 2U / 5);
 }
 
@@ -121,31 +155,32 @@ TEST_P(SoftwareCompressionTest, SharpensAFullPageWithinASecondAndThenSpendsNothi
     const TextPage page({2388, 1668});
     open({2388, 1668}, 32);
     sendHeavyMotion(page, 60, 500ms);
+    drain();
     const Picture still = page.picture(offset);
     ASSERT_LT(decoded->lumaPsnr(still), 30);
 
-    for (const Seconds end = now + 900ms; isCoarse && now < end;) send(still, 120ms);
+    for (const Seconds end = now + 900ms; isCoarse && now < end;) sendAlone(still, 120ms);
     EXPECT_FALSE(isCoarse);
     EXPECT_GE(decoded->lumaPsnr(still), 38);
 
-    send(still, 1s);
-    EXPECT_LT(send(still, 1s).payload.size(), 10'000U);
+    sendAlone(still, 1s);
+    EXPECT_LT(sendAlone(still, 1s).payload.size(), 10'000U);
 }
 
 TEST_P(SoftwareCompressionTest, FinishesSharpeningEvenNoiseOnTheSlowestLink) {
     Picture noise({1280, 800});
     std::generate_n(noise.row(Picture::luma, 0), 1280 * 800, std::minstd_rand());
     open(noise.size(), 1);
-    do {
-        send(noise, 100ms);
-    } while (isCoarse && sent.size() < 40);
+    for (int picture = 0; picture == 0 || (isCoarse && picture < 40); ++picture) {
+        sendAlone(noise, 100ms);
+    }
     EXPECT_FALSE(isCoarse);
 }
 
 TEST_P(SoftwareCompressionTest, TakesEveryEvenSizeFrom320To7680) {
     for (const Size size : {Size{320, 320}, {322, 7678}, {7680, 326}, {7680, 4322}, {7680, 7680}}) {
         open(size, 38);
-        send(Picture(size), 1s);
+        sendAlone(Picture(size), 1s);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->size(), size);
     }
@@ -163,17 +198,19 @@ TEST_P(SoftwareCompressionTest, ASessionLikeTheLastOneBeginsWithAKeyframeThatDec
     // As a tablet that comes back finds it: the last session has ended before the next begins.
     session.reset();
     session = compression.createSession(settings);
-    const CompressedFrame frame = session->compress(page.picture(offset += 2), now, false).value();
-    EXPECT_TRUE(frame.isKeyframe);
+    const std::size_t sentBefore = sent.size();
+    const PavoPacket& first = sendAlone(page.picture(offset += 2), 16ms);
+    EXPECT_EQ(sent.size(), sentBefore + 1);
+    EXPECT_TRUE(first.has(PavoPacketFlags::keyframe));
     VideoDecoder newcomer(GetParam());
-    const auto picture = newcomer.decode(videoPacket(frame, now).value().payload);
+    const auto picture = newcomer.decode(first.payload);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->size(), (Size{640, 480}));
 }
 
 TEST_P(SoftwareCompressionTest, DoesNotGiveWayToOtherPrograms) {
     open({640, 480}, 38);
-    send(Picture({640, 480}), 1s);
+    sendAlone(Picture({640, 480}), 1s);
     for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
         const int id = std::stoi(thread.path().filename());
         EXPECT_EQ(getpriority(PRIO_PROCESS, id), getpriority(PRIO_PROCESS, 0));
