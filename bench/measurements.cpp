@@ -53,6 +53,9 @@ Footprint footprintAtRest(Session& session) {
     constexpr int looks = 5;
     constexpr Duration between = 100ms;
     session.awaitStillness();
+    // Qt's pool keeps the threads of the last drawing for half a minute, and a count that catches
+    // some of them says nothing of what the host keeps.
+    await("Qt's pooled threads to end", [&] { return !hasQtPoolThreads(session.host()); });
     Footprint least = footprintOf(session.host());
     for (int look = 1; look < looks; ++look) {
         sleep_for(between);

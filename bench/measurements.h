@@ -40,8 +40,9 @@ struct LinkCut {
     double megabitsAfter = 0;
 };
 
-/// The least of a few looks at a host whose video rests, so that a thread or a descriptor that is
-/// there for a moment, such as a dial's, does not count as kept.
+/// The least of a few looks at a host whose video rests, once Qt's pool has ended its threads, so
+/// that a thread or a descriptor that is there for a while, such as a dial's, does not count as
+/// kept. Takes half a minute after the host has drawn its tray icon.
 Footprint footprintAtRest(Session& session);
 
 /// `drawingLoad` is for a `CpuMeter`, and belongs to `scene`.

@@ -1,5 +1,6 @@
 #include "bench/process_usage.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -19,6 +20,13 @@ Footprint footprintOf(pid_t process) {
     };
     const auto descriptors = std::distance(std::filesystem::directory_iterator(folder / "fd"), {});
     return {field("VmRSS:") * 1024.0 / 1e6, field("Threads:"), static_cast<int>(descriptors)};
+}
+
+bool hasQtPoolThreads(pid_t process) {
+    const std::filesystem::path tasks = fmt::format("/proc/{}/task", process);
+    return std::ranges::any_of(std::filesystem::directory_iterator(tasks), [](const auto& task) {
+        return test::readFile(task.path() / "comm").starts_with("Thread (pooled)");
+    });
 }
 
 Seconds cpuTimeOf(pid_t process) {

@@ -17,6 +17,10 @@ struct Footprint {
 Footprint footprintOf(pid_t process);
 Seconds cpuTimeOf(pid_t process);
 
+/// Whether any of Qt's pooled threads is alive. Qt shares large fills among them, as when the tray
+/// icon is drawn anew, and ends each, with its eventfd, after it has idled for 30 s.
+bool hasQtPoolThreads(pid_t process);
+
 /// The test desktop's.
 pid_t xServer();
 
