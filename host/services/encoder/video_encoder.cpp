@@ -54,7 +54,7 @@ void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, b
         lastPictureTime_ = presentationTime;
         if (frame) pass(*frame);
         releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
-        repeatAfter(isInMotion ? frameInterval_ / 2 : Duration::zero());
+        repeatAfter(isInMotion ? frameInterval_ * 3 / 2 : Duration::zero());
     });
 }
 
