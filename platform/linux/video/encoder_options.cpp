@@ -34,10 +34,11 @@ EncoderOptions x265Options() {
             "zerolatency",
             "main",
             {
-                // x265 puts few cores to work on a single frame, and a screen in full motion then
-                // gets a frame a sixth of the time. Two frames at once give it twice as many frames
-                // for each frame a picture later, which a repeat brings out when the screen stops.
-                {"frame-threads", "2"},
+                // x265 puts few cores to work on one frame: a large screen in full motion got 11
+                // frames a second. Three at once gave it 39, each out three pictures later but no
+                // later in time, as it waits less for the frame before. When the screen stops, a
+                // repeat of the last picture brings the held frames out.
+                {"frame-threads", "3"},
                 // Large blocks make quick work of what is flat or has only moved. Blocks of 8 would
                 // make text smaller still, but keyframes three times as slow.
                 {"ctu", "64"},

@@ -17,14 +17,16 @@ namespace {
 
 /// A session fed by a clock of the test's own, which waits out each overrun as the encoder does.
 struct SoftwareCompressionTest : testing::TestWithParam<VideoCodec> {
+    static constexpr int sessionFps = 60;
+
     struct Sent {
         Seconds time;
         PavoPacket packet;
     };
 
     void open(Size size, int mbps) {
-        session =
-            SoftwareCompression().createSession(compressionSettings(GetParam(), size, 60, mbps));
+        session = SoftwareCompression().createSession(
+            compressionSettings(GetParam(), size, sessionFps, mbps));
     }
 
     /// Hands in a picture, as the host does in motion, and passes on what comes out.
@@ -70,11 +72,16 @@ struct SoftwareCompressionTest : testing::TestWithParam<VideoCodec> {
         return frame.overrun;
     }
 
-    /// Jumps about in the page, which motion search cannot follow.
+    /// Jumps about in the page, which motion search cannot follow. Below half the session's rate
+    /// each picture is repeated until its frame is out, as the host does when none follows soon.
     void sendHeavyMotion(const TextPage& page, double fps, Seconds duration) {
         for (const Seconds end = now + duration; now < end;) {
             offset += 101;
-            send(page.picture(offset), Seconds(1 / fps));
+            if (fps < sessionFps / 2) {
+                sendAlone(page.picture(offset), Seconds(1 / fps));
+            } else {
+                send(page.picture(offset), Seconds(1 / fps));
+            }
         }
     }
 
