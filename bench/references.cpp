@@ -26,7 +26,7 @@ public:
         : session_(SoftwareCompression().createSession(settings)) {}
 
     /// Tells how long the frame that came out took from the grab of its picture, which with an
-    /// encoder that holds frames was one or two pictures before this one.
+    /// encoder that holds frames was a few pictures before this one.
     std::optional<Milliseconds> takeFrame() {
         const Seconds begin = now().time_since_epoch();
         if (!grabber_.grab(grabber_.allRows())) throw std::runtime_error("cannot grab the stage");
@@ -58,7 +58,8 @@ private:
         if (!frame) return std::nullopt;
         isCoarse_ = frame->isCoarse;
         const Milliseconds age = now().time_since_epoch() - frame->presentationTime;
-        if (frame->presentationTime == lastPicture_) lastAge_ = age;
+        // A keyframe that took the place of frames too large is stamped as the repeat it began as.
+        if (frame->presentationTime >= lastPicture_) lastAge_ = age;
         return age;
     }
 

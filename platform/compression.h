@@ -56,7 +56,7 @@ struct CompressedFrame {
 
 /// Compresses in real time: speed before quality, frames in order, BT.709 signalled, and
 /// keyframes that decode on their own. A session may work on a few pictures at once, and then hands
-/// each frame back a call or two after its picture. For one thread at a time.
+/// each frame back a few calls after its picture. For one thread at a time.
 class CompressionSession {
 public:
     virtual ~CompressionSession() = default;

@@ -14,9 +14,13 @@ constexpr Log logger{"PavoVideoEncoder"};
 constexpr Duration sharpenDelay = 80ms;
 constexpr Duration keyframeFollowUpDelay = 300ms;
 
-/// Timestamps count in these. A repeat has one of its own, this long after the picture before it,
-/// which is still well before the next.
+/// Timestamps count in these. A repeat has one of its own, a step after the frame before it, which
+/// is still well before the next picture.
 constexpr Duration timestampStep = 1ms;
+
+/// In motion a frame that is held waits this many gaps between pictures for the next picture to
+/// bring it out, before it is repeated.
+constexpr double gapsBeforeRepeat = 1.5;
 
 }  // namespace
 
@@ -50,11 +54,11 @@ void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, b
     queue_.post([=, this, picture = std::move(picture)]() mutable {
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;
-        const bool isInMotion = presentationTime - lastPictureTime_ < 2 * frameInterval_;
-        lastPictureTime_ = presentationTime;
+        const auto gap = std::chrono::duration_cast<Duration>(presentationTime - lastPicture_);
+        lastPicture_ = lastTimestamp_ = presentationTime;
         if (frame) pass(*frame);
         releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
-        repeatAfter(isInMotion ? frameInterval_ * 3 / 2 : Duration::zero());
+        repeatAfter(repeatDelay(gap));
     });
 }
 
@@ -106,17 +110,27 @@ void PavoVideoEncoder::pass(const CompressedFrame& frame) {
     deliver(frame);
 }
 
-/// In motion the next picture is likely to come before the delay is over, and bring the frame out
-/// by itself.
+/// A screen in motion gives pictures at about the pace that they came before, whatever the frame
+/// rate asked, and the next is likely to bring the held frames out by itself. After a pause, a
+/// change is alone. Either way a repeat waits out an overrun.
+Duration PavoVideoEncoder::repeatDelay(Duration gap) const {
+    const bool isInMotion = gap < sharpenDelay;
+    const Duration wait =
+        isInMotion
+            ? std::chrono::duration_cast<Duration>(std::max(gap, frameInterval_) * gapsBeforeRepeat)
+            : Duration::zero();
+    return std::max(wait, pauseEnd_ - queue_.now());
+}
+
 void PavoVideoEncoder::repeatAfter(Duration delay) {
     if (!session_ || !session_->holdsChange()) return;
     repeatTimer_ = queue_.after(delay, [this] {
         if (!session_ || counters_.lock()->inFlightFrames > 0) return;
         // Halfway into the next step, where no rounding moves it out.
-        lastPictureTime_ =
-            std::chrono::floor<std::chrono::milliseconds>(lastPictureTime_) + timestampStep * 3 / 2;
-        if (const auto frame = session_->repeat(lastPictureTime_)) pass(*frame);
-        repeatAfter(Duration::zero());
+        lastTimestamp_ =
+            std::chrono::floor<std::chrono::milliseconds>(lastTimestamp_) + timestampStep * 3 / 2;
+        if (const auto frame = session_->repeat(lastTimestamp_)) pass(*frame);
+        repeatAfter(std::max(pauseEnd_ - queue_.now(), Duration::zero()));
     });
 }
 

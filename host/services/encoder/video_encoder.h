@@ -70,6 +70,7 @@ private:
                                             bool forceKeyframe);
     void releaseAfter(Duration delay, SharedPicture picture);
     void pass(const CompressedFrame& frame);
+    Duration repeatDelay(Duration gap) const;
     void repeatAfter(Duration delay);
     void deliver(const CompressedFrame& frame);
     void askForFrame();
@@ -90,7 +91,9 @@ private:
     Handle repeatTimer_;
     Instant pauseEnd_{};
     Duration frameInterval_{};
-    Seconds lastPictureTime_{};
+    /// Of the last picture, and of the last frame handed in, which may be a repeat.
+    Seconds lastPicture_{};
+    Seconds lastTimestamp_{};
 
     SerialQueue queue_{"app.pavoline.encoder"};
 };

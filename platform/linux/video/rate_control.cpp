@@ -82,10 +82,6 @@ int RateControl::repeatLastFrame(Seconds time) {
     return repeat.quantiser;
 }
 
-void RateControl::abandonFrame() {
-    unended_.pop_back();
-}
-
 Duration RateControl::recordFrame(double bytes) {
     const Frame frame = unended_.front();
     unended_.pop_front();

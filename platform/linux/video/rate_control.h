@@ -32,8 +32,8 @@ public:
     /// the last picture with this quantiser.
     std::optional<int> secondAttempt(double bytes);
 
-    /// The frame just begun will never end.
-    void abandonFrame();
+    /// The frames that have begun will never end.
+    void abandonFrames() { unended_.clear(); }
 
     /// Ends the oldest frame that has begun, and tells how long the next should wait.
     Duration recordFrame(double bytes);

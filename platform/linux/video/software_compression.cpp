@@ -65,9 +65,12 @@ private:
         bool showsChange = false;
     };
 
-    void abandonFrame() {
-        rateControl_.abandonFrame();
-        held_.pop_back();
+    /// After a failure what is held may never come out, and the next picture begins afresh.
+    void abandonHeldFrames() {
+        leftOver_ = encoder_->heldFrames();
+        held_.clear();
+        rateControl_.abandonFrames();
+        lastKeyframe_.reset();
     }
 
     std::optional<CompressedFrame> encode(const Picture& picture, int quantiser, bool isKeyframe) {
@@ -87,7 +90,7 @@ private:
                                              bool isKeyframe) {
         const int heldBefore = encoder_->heldFrames();
         auto frame = encoder_->encode(picture, quantiser, isKeyframe);
-        if (!frame && encoder_->heldFrames() == heldBefore) abandonFrame();
+        if (!frame && encoder_->heldFrames() == heldBefore) abandonHeldFrames();
         if (frame && leftOver_ > 0) {
             // The tail of a stream that is not ours: the last session's, or frames dropped since.
             --leftOver_;

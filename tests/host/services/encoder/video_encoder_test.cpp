@@ -165,7 +165,7 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
     EXPECT_TRUE(picture.expired());
 }
 
-TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutAndTheOverrunHoldsTheNext) {
+TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutUnlessAnOverrunHoldsItUp) {
     compression.behaviour.lock()->heldFrames = 2;
     configure();
     encode(size, 1s);
@@ -173,17 +173,21 @@ TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutAndTheOverrunHold
     EXPECT_TRUE(packets.copy().front().has(PavoPacketFlags::keyframe));
     EXPECT_EQ(compression.repeatCount(), 2);
 
-    // The repeats show nothing new, and wait in the session for the next picture. The first comes
-    // out with an overrun, which holds up that picture.
-    compression.behaviour.lock()->overrun = 1h;
-    const auto next = submit(size, 2s);
+    // The repeats show nothing new, and wait in the session for the next picture.
+    encode(size, 2s);
     ASSERT_TRUE(eventually([&] { return packets.copy().size() == 4; }));
     EXPECT_EQ(compression.repeatCount(), 4);
-    EXPECT_FALSE(next.expired());
+
+    // A frame beyond the data rate holds up the next picture, and the repeats too.
+    compression.behaviour.lock()->overrun = 1h;
+    const auto held = submit(size, 3s);
+    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 5; }));
+    EXPECT_FALSE(eventually([&] { return compression.repeatCount() > 4; }, 200ms));
+    EXPECT_FALSE(held.expired());
 
     std::vector<std::uint64_t> timestamps;
     for (const auto& packet : allPackets()) timestamps.push_back(packet.timestamp);
-    EXPECT_THAT(timestamps, ElementsAre(1000, 1001, 1002, 2000));
+    EXPECT_THAT(timestamps, ElementsAre(1000, 1001, 1002, 2000, 2001));
 }
 
 }  // namespace
