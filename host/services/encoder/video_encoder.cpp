@@ -54,7 +54,7 @@ void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, b
     queue_.post([=, this, picture = std::move(picture)]() mutable {
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;
-        const auto gap = std::chrono::duration_cast<Duration>(presentationTime - lastPicture_);
+        const Seconds gap = presentationTime - lastPicture_;
         lastPicture_ = lastTimestamp_ = presentationTime;
         if (frame) pass(*frame);
         releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
@@ -113,12 +113,12 @@ void PavoVideoEncoder::pass(const CompressedFrame& frame) {
 /// A screen in motion gives pictures at about the pace that they came before, whatever the frame
 /// rate asked, and the next is likely to bring the held frames out by itself. After a pause, a
 /// change is alone. Either way a repeat waits out an overrun.
-Duration PavoVideoEncoder::repeatDelay(Duration gap) const {
-    const bool isInMotion = gap < sharpenDelay;
-    const Duration wait =
-        isInMotion
-            ? std::chrono::duration_cast<Duration>(std::max(gap, frameInterval_) * gapsBeforeRepeat)
-            : Duration::zero();
+Duration PavoVideoEncoder::repeatDelay(Seconds gap) const {
+    Duration wait{};
+    if (gap < sharpenDelay) {
+        wait = std::chrono::duration_cast<Duration>(std::max<Seconds>(gap, frameInterval_) *
+                                                    gapsBeforeRepeat);
+    }
     return std::max(wait, pauseEnd_ - queue_.now());
 }
 

@@ -70,7 +70,7 @@ private:
                                             bool forceKeyframe);
     void releaseAfter(Duration delay, SharedPicture picture);
     void pass(const CompressedFrame& frame);
-    Duration repeatDelay(Duration gap) const;
+    Duration repeatDelay(Seconds gap) const;
     void repeatAfter(Duration delay);
     void deliver(const CompressedFrame& frame);
     void askForFrame();
