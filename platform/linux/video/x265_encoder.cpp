@@ -62,9 +62,10 @@ public:
         std::uint32_t unitCount = 0;
         const int status = x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result);
         if (status < 0) return std::nullopt;
-        ++heldFrames_;
-        if (status == 0) return std::nullopt;
-        --heldFrames_;
+        if (status == 0) {
+            ++heldFrames_;
+            return std::nullopt;
+        }
 
         CompressedFrame frame{.isKeyframe = result.sliceType == X265_TYPE_IDR};
         for (const x265_nal& unit : std::span(units, unitCount)) {
