@@ -3,6 +3,17 @@
 #include <algorithm>
 
 namespace pavo {
+namespace {
+
+constexpr int framesOutAtMost = 2;
+
+/// Each new time counts for a quarter, so that the estimates follow a scene that changes within a
+/// few frames.
+Duration smoothed(const std::optional<Duration>& estimate, Duration sample) {
+    return estimate ? *estimate + (sample - *estimate) / 4 : sample;
+}
+
+}  // namespace
 
 FramePacer::FramePacer(Scheduler& scheduler, int fps, std::function<void()> onTurn)
     : scheduler_(scheduler), onTurn_(std::move(onTurn)) {
@@ -19,29 +30,50 @@ void FramePacer::requestTurn() {
 }
 
 Handle FramePacer::beginFrame() {
+    const Instant now = scheduler_.now();
+    captureTime_ = smoothed(captureTime_, now - turnTime_);
+    if (framesOut_++ == 0) encodingSince_ = now;
+
     // A frame begins once its picture is grabbed and converted, some milliseconds after its turn.
     // That time keeps the next turn to the schedule, or it would be lost from every frame. Yet two
     // frames are never closer than half an interval, not even the first two of a motion after a
     // still screen.
     const Duration leeway = interval_ / 2;
-    nextTurn_ = std::max(nextTurn_ + interval_, scheduler_.now() + interval_ - leeway);
-    isFrameOut_ = true;
+    nextTurn_ = std::max(nextTurn_ + interval_, now + interval_ - leeway);
     return Handle(
         lifetime_.guard([this] { scheduler_.post(lifetime_.guard([this] { endFrame(); })); }));
 }
 
 void FramePacer::endFrame() {
-    isFrameOut_ = false;
+    const Instant now = scheduler_.now();
+    encodeTime_ = smoothed(encodeTime_, now - encodingSince_);
+    encodingSince_ = now;
+    framesOut_ -= 1;
     giveTurnIfDue();
 }
 
+/// With a frame out, the next turn comes as long before the encoder is expected to let go of it as
+/// a capture takes, and a quarter of an encoding sooner still: the encoder's times vary, and a
+/// picture that waits a moment costs less than an encoder that does. Without times to go by, the
+/// turn waits for the frame to be let go of.
+std::optional<Instant> FramePacer::earliestTurn() const {
+    if (framesOut_ == 0) return nextTurn_;
+    if (framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) return std::nullopt;
+    const Duration margin = *encodeTime_ / 4;
+    return std::max(nextTurn_, encodingSince_ + *encodeTime_ - *captureTime_ - margin);
+}
+
 void FramePacer::giveTurnIfDue() {
-    if (!isTurnWanted_ || isFrameOut_) return;
-    if (const Duration wait = nextTurn_ - scheduler_.now(); wait > Duration::zero()) {
+    if (!isTurnWanted_) return;
+    const auto turn = earliestTurn();
+    if (!turn) return;
+    if (const Duration wait = *turn - scheduler_.now(); wait > Duration::zero()) {
         timer_ = scheduler_.after(wait, [this] { giveTurnIfDue(); });
         return;
     }
     isTurnWanted_ = false;
+    timer_.reset();
+    turnTime_ = scheduler_.now();
     const auto onTurn = onTurn_;
     onTurn();
 }

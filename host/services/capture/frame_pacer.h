@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include "platform/handle.h"
 #include "platform/lifetime.h"
@@ -8,9 +9,11 @@
 
 namespace pavo {
 
-/// Decides when a frame is captured: as soon as one is wanted, the previous one has been let go of,
-/// and the frame rate allows, with never less than half an interval between two frames. Lives on
-/// its scheduler.
+/// Decides when a frame is captured: as soon as one is wanted and the frame rate allows, with never
+/// less than half an interval between two frames. While the encoder works on a frame, the next one
+/// is captured to be ready as the encoder lets go, as far as the frames before tell; so a slow
+/// encoder finds its next picture waiting, and the picture waits only a moment for it. No more than
+/// two frames are out at once. Lives on its scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.
@@ -21,21 +24,29 @@ public:
     /// Any number of requests before the next turn make one turn.
     void requestTurn();
 
-    /// Uses the turn for a frame. There is no further turn until the handle is dropped, which may
-    /// happen on any thread and after the pacer has gone.
+    /// Uses the last turn for a frame, which is out until the handle is dropped. The handle may be
+    /// dropped on any thread and after the pacer has gone, and frames are let go in order.
     Handle beginFrame();
 
 private:
     void endFrame();
     void giveTurnIfDue();
+    std::optional<Instant> earliestTurn() const;
 
     Scheduler& scheduler_;
     std::function<void()> onTurn_;
     Duration interval_{};
     Instant nextTurn_{};
     bool isTurnWanted_ = false;
-    bool isFrameOut_ = false;
+    int framesOut_ = 0;
     Handle timer_;
+
+    /// When the last turn was given, and when the encoder began on the oldest frame that is out.
+    Instant turnTime_{};
+    Instant encodingSince_{};
+    /// Smoothed, from the turn to the frame, and from the encoder's start on a frame to its end.
+    std::optional<Duration> captureTime_;
+    std::optional<Duration> encodeTime_;
     Lifetime lifetime_;
 };
 

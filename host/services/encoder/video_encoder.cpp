@@ -38,6 +38,8 @@ void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, i
             frameInterval_ = Duration(1s) / std::max(fps, 1);
             session_ =
                 compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
+            // What waited out the old session's overrun goes to the new one, if it fits.
+            if (waiting_) compressWhenDue();
         });
     } catch (const CompressionError& error) {
         throw DomainError("PavoVideoEncoder", error.status,
@@ -46,20 +48,50 @@ void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, i
 }
 
 void PavoVideoEncoder::invalidate() {
-    queue_.sync([&] { endSession(); });
+    queue_.sync([&] {
+        endSession();
+        if (waiting_) dropWaiting(/*isCounted=*/false);
+    });
 }
 
 void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
     if (!takeSlot()) return;
     queue_.post([=, this, picture = std::move(picture)]() mutable {
-        const auto frame = compress(*picture, presentationTime, forceKeyframe);
-        counters_.lock()->inFlightFrames -= 1;
-        const Seconds gap = presentationTime - lastPicture_;
-        lastPicture_ = lastTimestamp_ = presentationTime;
-        if (frame) pass(*frame);
-        releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
-        repeatAfter(repeatDelay(gap));
+        Waiting next{std::move(picture), presentationTime, forceKeyframe};
+        if (waiting_) {
+            next.forceKeyframe |= waiting_->forceKeyframe;
+            dropWaiting(/*isCounted=*/true);
+        }
+        waiting_ = std::move(next);
+        compressWhenDue();
     });
+}
+
+/// Capture readies a picture before the encoder lets go of the one before, so a picture may come
+/// while an overrun holds the encoder up. It waits for the end of the pause, unless a newer one
+/// takes its place.
+void PavoVideoEncoder::compressWhenDue() {
+    if (const Duration pause = pauseEnd_ - queue_.now(); pause > Duration::zero()) {
+        pauseTimer_ = queue_.after(pause, [this] { compressWhenDue(); });
+        return;
+    }
+    pauseTimer_.reset();
+    auto [picture, presentationTime, forceKeyframe] = *std::exchange(waiting_, std::nullopt);
+    const auto frame = compress(*picture, presentationTime, forceKeyframe);
+    counters_.lock()->inFlightFrames -= 1;
+    const Seconds gap = presentationTime - lastPicture_;
+    lastPicture_ = lastTimestamp_ = presentationTime;
+    if (frame) pass(*frame);
+    releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
+    repeatAfter(repeatDelay(gap));
+}
+
+void PavoVideoEncoder::dropWaiting(bool isCounted) {
+    waiting_.reset();
+    pauseTimer_.reset();
+    const auto counters = counters_.lock();
+    counters->inFlightFrames -= 1;
+    if (isCounted) counters->droppedByEncoder += 1;
 }
 
 void PavoVideoEncoder::requestKeyframe() {
@@ -156,6 +188,7 @@ Handle PavoVideoEncoder::askForFrameAfter(Duration delay) {
 
 void PavoVideoEncoder::endSession() {
     session_.reset();
+    pauseTimer_.reset();
     overrunTimer_.reset();
     sharpenTimer_.reset();
     followUpTimer_.reset();

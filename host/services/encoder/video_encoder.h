@@ -64,8 +64,15 @@ private:
         int inFlightFrames = 0;
         int droppedByEncoder = 0;
     };
+    struct Waiting {
+        SharedPicture picture;
+        Seconds presentationTime;
+        bool forceKeyframe = false;
+    };
 
     bool takeSlot();
+    void compressWhenDue();
+    void dropWaiting(bool isCounted);
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);
     void releaseAfter(Duration delay, SharedPicture picture);
@@ -85,6 +92,8 @@ private:
     // These belong to the queue.
     std::unique_ptr<CompressionSession> session_;
     bool forceKeyframeNext_ = false;
+    std::optional<Waiting> waiting_;
+    Handle pauseTimer_;
     Handle overrunTimer_;
     Handle sharpenTimer_;
     Handle followUpTimer_;

@@ -1,5 +1,7 @@
 #include "host/services/capture/frame_pacer.h"
 
+#include <deque>
+
 #include <gmock/gmock.h>
 
 #include "tests/support/test_scheduler.h"
@@ -66,6 +68,74 @@ TEST_F(FramePacerTest, GivesOneTurnForAllRequestsOnceTheFrameIsLetGoOf) {
         scheduler.advance(1s);
     }
     EXPECT_EQ(turns, 2);
+}
+
+/// A screen in constant motion, whose capture takes 5 ms, before an encoder that takes each frame
+/// in turn and lets go of it `encodeTime` later.
+struct SlowEncoderTest : testing::Test {
+    static constexpr Duration captureTime = 5ms;
+
+    struct Frame {
+        Handle handle;
+        Instant captured;
+    };
+
+    SlowEncoderTest() { pacer.requestTurn(); }
+
+    void capture() {
+        captureTimer = scheduler.after(captureTime, [this] {
+            waiting.push_back({pacer.beginFrame(), scheduler.now()});
+            mostWaiting = std::max(mostWaiting, std::ssize(waiting));
+            pacer.requestTurn();
+            encodeNext();
+        });
+    }
+
+    void encodeNext() {
+        if (encoding || waiting.empty()) return;
+        if (encoded > 5) {
+            longestIdle = std::max(longestIdle, scheduler.now() - lastLetGo);
+            longestWait = std::max(longestWait, scheduler.now() - waiting.front().captured);
+        }
+        encoding = std::move(waiting.front());
+        waiting.pop_front();
+        encodeTimer = scheduler.after(encodeTime, [this] {
+            encoding.reset();
+            lastLetGo = scheduler.now();
+            ++encoded;
+            encodeNext();
+        });
+    }
+
+    ManualScheduler scheduler;
+    Duration encodeTime = 20ms;
+    FramePacer pacer{scheduler, 100, [this] { capture(); }};
+    Handle captureTimer;
+    Handle encodeTimer;
+    std::deque<Frame> waiting;
+    std::optional<Frame> encoding;
+    Instant lastLetGo{};
+    int encoded = 0;
+    std::ptrdiff_t mostWaiting = 0;
+    Duration longestIdle{};
+    Duration longestWait{};
+};
+
+TEST_F(SlowEncoderTest, CapturesTheNextPictureToBeReadyAsTheEncoderLetsGo) {
+    scheduler.advance(1s);
+    // Capturing only after the encoder has let go would make a frame every 25 ms.
+    EXPECT_NEAR(encoded, 50, 1);
+    EXPECT_LE(longestIdle, 1ms);
+    EXPECT_LE(longestWait, encodeTime / 4 + 1ms);
+    EXPECT_EQ(mostWaiting, 1);
+}
+
+TEST_F(SlowEncoderTest, NeverHasMoreThanTwoFramesOut) {
+    scheduler.advance(200ms);
+    encodeTime = 300ms;
+    scheduler.advance(2s);
+    EXPECT_EQ(mostWaiting, 1);
+    EXPECT_GE(encoded, 10);
 }
 
 }  // namespace

@@ -161,8 +161,20 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
     const auto picture = submit();
     ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
     EXPECT_FALSE(picture.expired());
+
+    // One that capture readied meanwhile waits too, and a newer one takes its place.
+    const auto early = submit(size, 1s);
+    const auto newer = submit(size, 2s);
+    EXPECT_FALSE(eventually([&] { return packets.copy().size() > 1; }, 200ms));
+    EXPECT_TRUE(early.expired());
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 1);
+
+    // The next session lets go of the one and takes the other.
+    compression.behaviour.lock()->overrun = {};
     configure();
     EXPECT_TRUE(picture.expired());
+    EXPECT_TRUE(newer.expired());
+    EXPECT_EQ(allPackets().size(), 2);
 }
 
 TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutUnlessAnOverrunHoldsItUp) {
