@@ -34,12 +34,13 @@ void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, i
     try {
         queue_.sync([&] {
             *target_.lock() = {size, bitrateMbps};
+            const bool hadWaiting = !waiting_.empty();
             endSession();
             frameInterval_ = Duration(1s) / std::max(fps, 1);
             session_ =
                 compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
-            // What waited out the old session's overrun goes to the new one, if it fits.
-            if (waiting_) compressWhenDue();
+            // What waited out the old session's overrun may show a change.
+            if (hadWaiting) askForFrame();
         });
     } catch (const CompressionError& error) {
         throw DomainError("PavoVideoEncoder", error.status,
@@ -48,50 +49,42 @@ void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, i
 }
 
 void PavoVideoEncoder::invalidate() {
-    queue_.sync([&] {
-        endSession();
-        if (waiting_) dropWaiting(/*isCounted=*/false);
-    });
+    queue_.sync([&] { endSession(); });
 }
 
 void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
     if (!takeSlot()) return;
     queue_.post([=, this, picture = std::move(picture)]() mutable {
-        Waiting next{std::move(picture), presentationTime, forceKeyframe};
-        if (waiting_) {
-            next.forceKeyframe |= waiting_->forceKeyframe;
-            dropWaiting(/*isCounted=*/true);
-        }
-        waiting_ = std::move(next);
-        compressWhenDue();
+        if (pauseEnd_ > queue_.now()) return waitOutPause(std::move(picture), forceKeyframe);
+        const auto frame = compress(*picture, presentationTime, forceKeyframe);
+        counters_.lock()->inFlightFrames -= 1;
+        const Seconds gap = presentationTime - lastPicture_;
+        lastPicture_ = lastTimestamp_ = presentationTime;
+        if (frame) pass(*frame);
+        releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
+        repeatAfter(repeatDelay(gap));
     });
 }
 
-/// Capture readies a picture before the encoder lets go of the one before, so a picture may come
-/// while an overrun holds the encoder up. It waits for the end of the pause, unless a newer one
-/// takes its place.
-void PavoVideoEncoder::compressWhenDue() {
-    if (const Duration pause = pauseEnd_ - queue_.now(); pause > Duration::zero()) {
-        pauseTimer_ = queue_.after(pause, [this] { compressWhenDue(); });
-        return;
-    }
-    pauseTimer_.reset();
-    auto [picture, presentationTime, forceKeyframe] = *std::exchange(waiting_, std::nullopt);
-    const auto frame = compress(*picture, presentationTime, forceKeyframe);
-    counters_.lock()->inFlightFrames -= 1;
-    const Seconds gap = presentationTime - lastPicture_;
-    lastPicture_ = lastTimestamp_ = presentationTime;
-    if (frame) pass(*frame);
-    releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
-    repeatAfter(repeatDelay(gap));
+/// Capture readies a picture before the encoder lets go of the one before, so pictures may come
+/// while an overrun holds the encoder up. They are kept, which holds capture up too, until the
+/// pause ends; then they are let go of for a fresh picture, as the screen may have changed
+/// meanwhile.
+void PavoVideoEncoder::waitOutPause(SharedPicture picture, bool forceKeyframe) {
+    forceKeyframeNext_ |= forceKeyframe;
+    waiting_.push_back(std::move(picture));
+    pauseTimer_ = queue_.after(pauseEnd_ - queue_.now(), [this] {
+        // The picture that the overrun held came first, and goes first.
+        overrunTimer_.reset();
+        letGoOfWaiting();
+        askForFrame();
+    });
 }
 
-void PavoVideoEncoder::dropWaiting(bool isCounted) {
-    waiting_.reset();
+void PavoVideoEncoder::letGoOfWaiting() {
     pauseTimer_.reset();
-    const auto counters = counters_.lock();
-    counters->inFlightFrames -= 1;
-    if (isCounted) counters->droppedByEncoder += 1;
+    counters_.lock()->inFlightFrames -= static_cast<int>(std::ssize(waiting_));
+    waiting_.clear();
 }
 
 void PavoVideoEncoder::requestKeyframe() {
@@ -188,8 +181,8 @@ Handle PavoVideoEncoder::askForFrameAfter(Duration delay) {
 
 void PavoVideoEncoder::endSession() {
     session_.reset();
-    pauseTimer_.reset();
     overrunTimer_.reset();
+    letGoOfWaiting();
     sharpenTimer_.reset();
     followUpTimer_.reset();
     repeatTimer_.reset();

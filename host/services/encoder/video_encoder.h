@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "platform/compression.h"
 #include "platform/guarded.h"
@@ -38,7 +39,9 @@ public:
     void invalidate();
 
     /// Holds `picture` until the encoder is ready for another. A frame beyond `maxInFlightFrames`
-    /// is dropped and counted; one of another size, or without a session, is just dropped.
+    /// is dropped and counted; one of another size, or without a session, is just dropped. One that
+    /// comes while the encoder pauses for the data rate is let go of when the pause ends, and the
+    /// delegate is asked for a fresh one.
     void encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe);
 
     /// Makes the next frame a keyframe, and asks the delegate for that frame. It asks once more
@@ -64,15 +67,10 @@ private:
         int inFlightFrames = 0;
         int droppedByEncoder = 0;
     };
-    struct Waiting {
-        SharedPicture picture;
-        Seconds presentationTime;
-        bool forceKeyframe = false;
-    };
 
     bool takeSlot();
-    void compressWhenDue();
-    void dropWaiting(bool isCounted);
+    void waitOutPause(SharedPicture picture, bool forceKeyframe);
+    void letGoOfWaiting();
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);
     void releaseAfter(Duration delay, SharedPicture picture);
@@ -92,7 +90,7 @@ private:
     // These belong to the queue.
     std::unique_ptr<CompressionSession> session_;
     bool forceKeyframeNext_ = false;
-    std::optional<Waiting> waiting_;
+    std::vector<SharedPicture> waiting_;
     Handle pauseTimer_;
     Handle overrunTimer_;
     Handle sharpenTimer_;

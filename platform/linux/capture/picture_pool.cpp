@@ -5,17 +5,21 @@
 namespace pavo {
 
 PicturePool::Taken PicturePool::take() {
-    const auto unheld =
-        std::ranges::find_if(pictures_, [](const auto& kept) { return kept.use_count() == 1; });
-    if (unheld != pictures_.end()) {
-        std::rotate(pictures_.begin(), unheld, unheld + 1);
-        return {pictures_.front(), unheld == pictures_.begin()};
+    const auto unheld = std::ranges::find_if(
+        slots_, [](const auto& slot) { return !slot->isOut.load(std::memory_order_acquire); });
+    const bool isLatest = unheld == slots_.begin() && unheld != slots_.end();
+    if (unheld != slots_.end()) {
+        std::rotate(slots_.begin(), unheld, unheld + 1);
+    } else {
+        slots_.insert(slots_.begin(), std::make_shared<Slot>(size_));
+        if (std::ssize(slots_) > depth_) slots_.pop_back();
     }
 
-    const auto fresh = std::make_shared<Picture>(size_);
-    pictures_.insert(pictures_.begin(), fresh);
-    if (std::ssize(pictures_) > depth_) pictures_.pop_back();
-    return {fresh};
+    // The slot outlives the pool while its picture is out.
+    const std::shared_ptr<Slot>& slot = slots_.front();
+    slot->isOut.store(true, std::memory_order_relaxed);
+    const auto letGo = [slot](Picture*) { slot->isOut.store(false, std::memory_order_release); };
+    return {std::shared_ptr<Picture>(&slot->picture, letGo), isLatest};
 }
 
 }  // namespace pavo

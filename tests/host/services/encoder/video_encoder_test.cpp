@@ -162,19 +162,26 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
     ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
     EXPECT_FALSE(picture.expired());
 
-    // One that capture readied meanwhile waits too, and a newer one takes its place.
+    // A picture that capture readied meanwhile waits too. The next session has it let go of, and
+    // asks for a fresh one, as the screen may have changed.
     const auto early = submit(size, 1s);
-    const auto newer = submit(size, 2s);
-    EXPECT_FALSE(eventually([&] { return packets.copy().size() > 1; }, 200ms));
-    EXPECT_TRUE(early.expired());
-    EXPECT_EQ(encoder.takeDroppedFrameCount(), 1);
-
-    // The next session lets go of the one and takes the other.
-    compression.behaviour.lock()->overrun = {};
     configure();
     EXPECT_TRUE(picture.expired());
-    EXPECT_TRUE(newer.expired());
-    EXPECT_EQ(allPackets().size(), 2);
+    EXPECT_TRUE(early.expired());
+    EXPECT_EQ(framesAskedFor, 1);
+    EXPECT_EQ(packets.copy().size(), 1);
+}
+
+TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
+    configure();
+    compression.behaviour.lock()->overrun = 50ms;
+    const auto picture = submit();
+    const auto early = submit(size, 1s);
+    ASSERT_TRUE(eventually([&] { return framesAskedFor == 1; }));
+    EXPECT_TRUE(picture.expired());
+    EXPECT_TRUE(early.expired());
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+    EXPECT_EQ(allPackets().size(), 1);
 }
 
 TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutUnlessAnOverrunHoldsItUp) {
