@@ -174,7 +174,9 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
 
 TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
     configure();
-    compression.behaviour.lock()->overrun = 50ms;
+    // Long enough that the second picture, posted right after the first, comes within the pause
+    // however busy the machine is.
+    compression.behaviour.lock()->overrun = 500ms;
     const auto picture = submit();
     const auto early = submit(size, 1s);
     ASSERT_TRUE(eventually([&] { return framesAskedFor == 1; }));
