@@ -1,7 +1,9 @@
 // The real program, seen and worked from outside as its user would.
 
 #include <csignal>
+#include <span>
 #include <sstream>
+#include <string_view>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -18,19 +20,57 @@ namespace {
 
 constexpr Rect monitor{0, 0, 2560, 1600};
 
+/// Picks windows out by their title, or by the class that their program gave them.
+struct WindowQuery {
+    enum Field { title, windowClass };
+    Field field;
+    std::string value;
+
+    bool matches(const XConnection& x, xcb_window_t window) const {
+        if (field == windowClass) {
+            // The instance's name, then the class's, each ended by a zero.
+            const std::string names = x.property(window, XCB_ATOM_WM_CLASS);
+            const std::size_t end = names.find('\0');
+            return end != std::string::npos &&
+                   std::string_view(names).substr(end + 1) == value + '\0';
+        }
+        // By WM_NAME alone: Qt leaves it empty for the tray icon, whose other title is the
+        // program's.
+        return x.property(window, XCB_ATOM_WM_NAME) == value;
+    }
+};
+
+/// The first window below `parent`, in the order of the tree, that is on screen and that `query`
+/// picks. A window that goes while the tree is walked is simply not there: a search by `xdotool`
+/// would end on the error, as if it had found nothing.
+std::optional<xcb_window_t> findBelow(const XConnection& x, xcb_window_t parent,
+                                      const WindowQuery& query) {
+    const auto tree = x.ask(xcb_query_tree, xcb_query_tree_reply, parent);
+    if (!tree) return std::nullopt;
+    const std::span children(xcb_query_tree_children(tree.get()),
+                             static_cast<std::size_t>(xcb_query_tree_children_length(tree.get())));
+    for (const xcb_window_t child : children) {
+        const auto attributes =
+            x.ask(xcb_get_window_attributes, xcb_get_window_attributes_reply, child);
+        if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        if (query.matches(x, child)) return child;
+        if (const auto found = findBelow(x, child, query)) return found;
+    }
+    return std::nullopt;
+}
+
 struct XWindow {
     std::string id;
 
-    /// One that is on screen, by `xdotool`'s search options.
-    static std::optional<XWindow> find(const std::string& options) {
-        const std::string id{
-            trimmed(shell("xdotool search --onlyvisible --limit 1 " + options).output)};
-        return id.empty() ? std::nullopt : std::optional(XWindow{id});
+    static std::optional<XWindow> find(const WindowQuery& query) {
+        const XConnection x;
+        const auto window = findBelow(x, x.root(), query);
+        return window ? std::optional(XWindow{std::to_string(*window)}) : std::nullopt;
     }
 
-    static std::optional<XWindow> await(const std::string& options) {
+    static std::optional<XWindow> await(const WindowQuery& query) {
         std::optional<XWindow> found;
-        EXPECT_TRUE(eventually([&] { return (found = find(options)).has_value(); })) << options;
+        EXPECT_TRUE(eventually([&] { return (found = find(query)).has_value(); })) << query.value;
         return found;
     }
 
@@ -88,9 +128,9 @@ int monitorCount() {
 
 class Program : public testing::Test {
 protected:
-    const std::string assistant = "--name '^Pavoline Setup Assistant$'";
-    const std::string trayIcon = "--class '^Pavoline$'";
-    const std::string popover = "--name '^Pavoline$'";
+    const WindowQuery assistant{WindowQuery::title, "Pavoline Setup Assistant"};
+    const WindowQuery trayIcon{WindowQuery::windowClass, "Pavoline"};
+    const WindowQuery popover{WindowQuery::title, "Pavoline"};
 
     void start() { program.emplace(PAVOLINE_PROGRAM); }
 
@@ -180,9 +220,10 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     mustRun("test-desktop stop tray");
     start();
     typeInAssistant("Return");
+    // It is of the same class as the icon.
+    ASSERT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
     mustRun("test-desktop start tray");
 
-    // Found afresh each time: the assistant, which is of the same class, may still be going.
     Rect icon;
     ASSERT_TRUE(eventually([&] {
         const auto iconWindow = XWindow::find(trayIcon);
