@@ -6,6 +6,8 @@ namespace pavo::bench {
 
 /// How long and how often things are measured.
 struct Effort {
+    /// The host and what it is compared with take turns, for this many rounds of each.
+    int rounds = 3;
     /// Motion goes on for this long before it counts.
     Duration warmUp = 1s;
     Duration motion = 6s;
@@ -28,7 +30,8 @@ struct Effort {
     Duration recovering = 14s;
 };
 
-constexpr Effort quickEffort{.warmUp = 200ms,
+constexpr Effort quickEffort{.rounds = 1,
+                             .warmUp = 200ms,
                              .motion = 700ms,
                              .rest = 500ms,
                              .singleChanges = 2,

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -12,29 +13,75 @@
 namespace pavo::bench {
 namespace {
 
-Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort) {
-    const auto announce = [&](std::string_view step) {
-        fmt::print(stderr, "{}: {}\n", codec == VideoCodec::hevc ? "HEVC" : "H.264", step);
-    };
-    Figures figures;
+void announce(VideoCodec codec, std::string_view step) {
+    fmt::print(stderr, "{}: {}\n", codec == VideoCodec::hevc ? "HEVC" : "H.264", step);
+}
 
-    announce("the bare loop and ffmpeg");
-    figures.references = measureReferences(codec, effort);
-    const double drawingLoad = figures.references.drawingLoad;
-    {
-        announce("over USB");
+std::string roundOf(int number, const Effort& effort) {
+    return fmt::format("round {} of {}", number, effort.rounds);
+}
+
+// The host and its references take turns, so that a machine whose speed drifts moves them alike.
+
+/// Scrolling text over the cable, each round with a new host.
+void measureUsb(VideoCodec codec, const Effort& effort, Figures& figures) {
+    std::vector<ReferenceMotion> references;
+    std::vector<Motion> motion;
+    for (int number = 1; number <= effort.rounds; ++number) {
+        announce(codec, "over USB, " + roundOf(number, effort));
+        references.push_back(measureReferenceMotion(codec, PavoTransportType::usb,
+                                                    Scene::scrollingText,
+                                                    figures.references.drawingLoad, effort));
         Session cable(codec, nullptr);
-        figures.usb = measureMotion(cable, Scene::scrollingText, usbFps, drawingLoad, effort);
+        cable.awaitTopBitrate();
+        motion.push_back(measureMotion(cable, Scene::scrollingText, usbFps,
+                                       figures.references.drawingLoad, effort));
     }
+    figures.references.usb = combined(references);
+    figures.usb = combined(motion);
+}
+
+/// Both scenes and single changes over Wi-Fi. The tablet hangs up for the references, which need
+/// the stage where the virtual display was.
+void measureWifi(Session& session, VideoCodec codec, const Effort& effort, Figures& figures) {
+    References& references = figures.references;
+    std::vector<ReferenceMotion> textReferences, fullMotionReferences;
+    std::vector<Motion> text, fullMotion;
+    for (int number = 1; number <= effort.rounds; ++number) {
+        announce(codec, "over Wi-Fi, " + roundOf(number, effort));
+        session.leave();
+        textReferences.push_back(measureReferenceMotion(
+            codec, PavoTransportType::wifi, Scene::scrollingText, references.drawingLoad, effort));
+        fullMotionReferences.push_back(
+            measureReferenceMotion(codec, PavoTransportType::wifi, Scene::fullMotion,
+                                   references.fullMotionDrawingLoad, effort));
+        references.singleChange.add(measureBareChanges(codec, effort));
+
+        session.reconnect();
+        session.awaitTopBitrate();
+        text.push_back(
+            measureMotion(session, Scene::scrollingText, wifiFps, references.drawingLoad, effort));
+        fullMotion.push_back(measureMotion(session, Scene::fullMotion, wifiFps,
+                                           references.fullMotionDrawingLoad, effort));
+        figures.singleChange.add(measureSingleChanges(session, effort));
+    }
+    references.wifi = combined(textReferences);
+    references.fullMotion = combined(fullMotionReferences);
+    figures.wifi = combined(text);
+    figures.fullMotion = combined(fullMotion);
+}
+
+Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort) {
+    const auto announce = [&](std::string_view step) { bench::announce(codec, step); };
+    Figures figures;
+    measureDrawingLoads(figures.references, effort);
+    measureUsb(codec, effort, figures);
 
     announce("over Wi-Fi");
     Session session(codec, &network);
     figures.starts = measureStarts(session, effort);
     figures.stillScreen = measureStillScreen(session, effort);
-    figures.wifi = measureMotion(session, Scene::scrollingText, wifiFps, drawingLoad, effort);
-    figures.fullMotion = measureMotion(session, Scene::fullMotion, wifiFps,
-                                       figures.references.fullMotionDrawingLoad, effort);
-    figures.singleChange = measureSingleChanges(session, effort);
+    measureWifi(session, codec, effort, figures);
     figures.touches = measureTouches(session, effort);
 
     announce("a link that is cut");

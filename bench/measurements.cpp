@@ -67,6 +67,20 @@ Footprint footprintAtRest(Session& session) {
     return least;
 }
 
+Motion combined(const std::vector<Motion>& rounds) {
+    std::vector<double> rates;
+    std::vector<Milliseconds> cpu;
+    Motion motion;
+    for (const Motion& round : rounds) {
+        rates.push_back(round.fps);
+        motion.latencies.add(round.latencies);
+        cpu.push_back(round.cpuPerFrame);
+    }
+    motion.fps = medianOf(rates);
+    motion.cpuPerFrame = medianOf(cpu);
+    return motion;
+}
+
 Motion measureMotion(Session& session, Scene scene, int fps, double drawingLoad,
                      const Effort& effort) {
     Page page;

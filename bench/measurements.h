@@ -14,6 +14,9 @@ struct Motion {
     Milliseconds cpuPerFrame{};
 };
 
+/// Frame rates and CPU by their median, and every latency.
+Motion combined(const std::vector<Motion>& rounds);
+
 struct StillScreen {
     double load = 0;
     double megabitsPerSecond = 0;

@@ -139,12 +139,6 @@ FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, dou
     return {frames / period.seconds(), cpu.used() / frames};
 }
 
-ReferenceMotion measureReferenceMotion(const CompressionSettings& settings, Scene scene,
-                                       double drawingLoad, const Effort& effort) {
-    return {measureBareMotion(settings, scene, effort),
-            measureFfmpeg(settings, scene, drawingLoad, effort)};
-}
-
 /// Without a host there is no virtual display, so the screen is widened to take in the stage.
 Handle widenScreen() {
     test::mustRun(fmt::format("xrandr --fb {}x{}", stage.maxX(), stage.maxY()));
@@ -153,21 +147,38 @@ Handle widenScreen() {
 
 }  // namespace
 
-References measureReferences(VideoCodec codec, const Effort& effort) {
+ReferenceMotion combined(const std::vector<ReferenceMotion>& rounds) {
+    std::vector<double> bareRates, ffmpegRates;
+    std::vector<Milliseconds> ffmpegCpu;
+    ReferenceMotion motion;
+    for (const auto& [bare, ffmpeg] : rounds) {
+        bareRates.push_back(bare.fps);
+        motion.bare.frameTimes.add(bare.frameTimes);
+        ffmpegRates.push_back(ffmpeg.fps);
+        ffmpegCpu.push_back(ffmpeg.cpuPerFrame);
+    }
+    motion.bare.fps = medianOf(bareRates);
+    motion.ffmpeg = {medianOf(ffmpegRates), medianOf(ffmpegCpu)};
+    return motion;
+}
+
+void measureDrawingLoads(References& references, const Effort& effort) {
     const Handle screen = widenScreen();
-    const auto wifi = settingsFor(codec, PavoTransportType::wifi);
-    const auto usb = settingsFor(codec, PavoTransportType::usb);
-    References references;
     references.drawingLoad = measureDrawingLoad(Scene::scrollingText, effort.motion / 3);
     references.fullMotionDrawingLoad = measureDrawingLoad(Scene::fullMotion, effort.motion / 3);
-    references.wifi =
-        measureReferenceMotion(wifi, Scene::scrollingText, references.drawingLoad, effort);
-    references.usb =
-        measureReferenceMotion(usb, Scene::scrollingText, references.drawingLoad, effort);
-    references.fullMotion =
-        measureReferenceMotion(wifi, Scene::fullMotion, references.fullMotionDrawingLoad, effort);
-    references.singleChange = measureBareChanges(wifi, effort);
-    return references;
+}
+
+ReferenceMotion measureReferenceMotion(VideoCodec codec, PavoTransportType transport, Scene scene,
+                                       double drawingLoad, const Effort& effort) {
+    const Handle screen = widenScreen();
+    const auto settings = settingsFor(codec, transport);
+    return {measureBareMotion(settings, scene, effort),
+            measureFfmpeg(settings, scene, drawingLoad, effort)};
+}
+
+Samples measureBareChanges(VideoCodec codec, const Effort& effort) {
+    const Handle screen = widenScreen();
+    return measureBareChanges(settingsFor(codec, PavoTransportType::wifi), effort);
 }
 
 }  // namespace pavo::bench

@@ -2,7 +2,9 @@
 
 #include "bench/effort.h"
 #include "bench/samples.h"
+#include "bench/scene.h"
 #include "platform/compression.h"
+#include "shared/protocol/transport_type.h"
 
 namespace pavo::bench {
 
@@ -18,13 +20,17 @@ struct FfmpegMotion {
     Milliseconds cpuPerFrame{};
 };
 
+/// What the host is compared with in one scene: the *bare loop*, which grabs, converts and encodes
+/// and does nothing else, and ffmpeg. Both see the host's page and have the encoder settings that
+/// the host reaches on a clear link.
 struct ReferenceMotion {
     BareMotion bare;
     FfmpegMotion ffmpeg;
 };
 
-/// What the host is compared with: the *bare loop*, which grabs, converts and encodes and does
-/// nothing else, and ffmpeg. Both see the host's page and have its encoder settings.
+/// Frame rates and CPU by their median, and every frame time.
+ReferenceMotion combined(const std::vector<ReferenceMotion>& rounds);
+
 struct References {
     /// Scrolling text at both rates, and full motion at the Wi-Fi rate. The drawing loads are
     /// the Wi-Fi rate's, so ffmpeg's CPU per frame at the USB rate counts some of the drawing.
@@ -38,7 +44,10 @@ struct References {
     double fullMotionDrawingLoad = 0;
 };
 
-/// No host may be running.
-References measureReferences(VideoCodec codec, const Effort& effort);
+/// None of these may run while the host shows its virtual display, where the stage is.
+void measureDrawingLoads(References& references, const Effort& effort);
+ReferenceMotion measureReferenceMotion(VideoCodec codec, PavoTransportType transport, Scene scene,
+                                       double drawingLoad, const Effort& effort);
+Samples measureBareChanges(VideoCodec codec, const Effort& effort);
 
 }  // namespace pavo::bench

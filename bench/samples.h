@@ -15,6 +15,9 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 class Samples {
 public:
     void add(Milliseconds time) { times_.insert(std::ranges::upper_bound(times_, time), time); }
+    void add(const Samples& more) {
+        for (const Milliseconds time : more.times_) add(time);
+    }
 
     Milliseconds median() const { return quantile(0.5); }
     Milliseconds p99() const { return quantile(0.99); }
@@ -28,6 +31,16 @@ private:
 
     std::vector<Milliseconds> times_;
 };
+
+/// The middle one of the figures that rounds of one measurement gave: a machine whose speed drifts
+/// moves them all, and the host and its references alike when their rounds take turns.
+template <class Figure>
+Figure medianOf(std::vector<Figure> figures) {
+    if (figures.empty()) return Figure(std::numeric_limits<double>::quiet_NaN());
+    const auto middle = figures.begin() + static_cast<std::ptrdiff_t>(figures.size() / 2);
+    std::ranges::nth_element(figures, middle);
+    return *middle;
+}
 
 /// The stretch of time that a measurement covers.
 struct Period {

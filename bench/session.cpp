@@ -1,12 +1,14 @@
 #include "bench/session.h"
 
 #include <csignal>
+#include <regex>
 #include <stdexcept>
 
 #include <fmt/core.h>
 
 #include "bench/scene.h"
 #include "host/services/usb/usbmux_client.h"
+#include "shared/settings/stream_quality.h"
 #include "tests/support/test_scheduler.h"
 
 namespace pavo::bench {
@@ -34,7 +36,10 @@ Session::EmptyKeyring::EmptyKeyring() {
 }
 
 Session::Session(VideoCodec codec, const test::TabletNetwork* network)
-    : tablet_({.panel = stage.size(),
+    : topMbps_(maxMbps(StreamQuality::automatic,
+                       network != nullptr ? PavoTransportType::wifi : PavoTransportType::usb,
+                       network == nullptr)),
+      tablet_({.panel = stage.size(),
                .codec = codec == VideoCodec::hevc ? "hevc" : "h264",
                .isProMotion = true,
                .decodesVideo = false,
@@ -73,6 +78,24 @@ Duration Session::reconnect() {
 void Session::leave() {
     tablet_.hangUp();
     await("the virtual display to go", [] { return !isStageShown(); });
+}
+
+void Session::awaitTopBitrate() const {
+    // What the log says after the encoder's latest start.
+    static const std::regex bitrate(R"((?:fps \(|bitrate to )(\d+) Mbps)");
+    await("the top bitrate", [&] {
+        const std::string log = host_.log();
+        const auto start = log.rfind("Video encoder configured for");
+        if (start == std::string::npos) return false;
+        std::optional<int> latest;
+        for (std::sregex_iterator
+                 match(log.begin() + static_cast<std::ptrdiff_t>(start), log.end(), bitrate),
+             end;
+             match != end; ++match) {
+            latest = std::stoi((*match)[1]);
+        }
+        return latest == topMbps_;
+    });
 }
 
 void Session::awaitStillness() const {

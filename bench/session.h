@@ -38,6 +38,10 @@ public:
     /// Hangs up, and returns when the host has given up the virtual display.
     void leave();
 
+    /// Returns when the host's encoder has the bitrate that the references are given, the most that
+    /// the link allows, to which the host climbs after each start.
+    void awaitTopBitrate() const;
+
     /// Returns when no frame has come for `pauseBeforeChange`.
     void awaitStillness() const;
 
@@ -55,6 +59,7 @@ private:
     Duration awaitKeyframe() const;
     void quit();
 
+    const int topMbps_;
     EmptyKeyring keyring_;
     test::HostProgram host_;
     test::TestTablet tablet_;
