@@ -7,7 +7,7 @@ namespace pavo::bench {
 /// How long and how often things are measured.
 struct Effort {
     /// The host and what it is compared with take turns, for this many rounds of each.
-    int rounds = 3;
+    int rounds = 5;
     /// Motion goes on for this long before it counts.
     Duration warmUp = 1s;
     Duration motion = 6s;

@@ -21,6 +21,16 @@ std::string roundOf(int number, const Effort& effort) {
     return fmt::format("round {} of {}", number, effort.rounds);
 }
 
+/// What a round of one scene gave, for a reader to see how much the rounds differ.
+void tell(VideoCodec codec, std::string_view scene, const Motion& host,
+          const ReferenceMotion& reference) {
+    announce(codec,
+             fmt::format("  {}: {:.1f} frames a second (bare {:.1f}, ffmpeg {:.1f}), {:.0f} ms "
+                         "of CPU a frame (ffmpeg {:.0f})",
+                         scene, host.fps, reference.bare.fps, reference.ffmpeg.fps,
+                         host.cpuPerFrame.count(), reference.ffmpeg.cpuPerFrame.count()));
+}
+
 // The host and its references take turns, so that a machine whose speed drifts moves them alike.
 
 /// Scrolling text over the cable, each round with a new host.
@@ -36,6 +46,7 @@ void measureUsb(VideoCodec codec, const Effort& effort, Figures& figures) {
         cable.awaitTopBitrate();
         motion.push_back(measureMotion(cable, Scene::scrollingText, usbFps,
                                        figures.references.drawingLoad, effort));
+        tell(codec, "scrolling text", motion.back(), references.back());
     }
     figures.references.usb = combined(references);
     figures.usb = combined(motion);
@@ -64,6 +75,8 @@ void measureWifi(Session& session, VideoCodec codec, const Effort& effort, Figur
         fullMotion.push_back(measureMotion(session, Scene::fullMotion, wifiFps,
                                            references.fullMotionDrawingLoad, effort));
         figures.singleChange.add(measureSingleChanges(session, effort));
+        tell(codec, "scrolling text", text.back(), textReferences.back());
+        tell(codec, "full motion", fullMotion.back(), fullMotionReferences.back());
     }
     references.wifi = combined(textReferences);
     references.fullMotion = combined(fullMotionReferences);
