@@ -36,6 +36,7 @@ Session::EmptyKeyring::EmptyKeyring() {
 }
 
 Session::Session(VideoCodec codec, const test::TabletNetwork* network)
+    // The tablet asks for ProMotion, which the host gives it over the cable only.
     : topMbps_(maxMbps(StreamQuality::automatic,
                        network != nullptr ? PavoTransportType::wifi : PavoTransportType::usb,
                        network == nullptr)),
