@@ -175,7 +175,7 @@ TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
 TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
     configure();
     // Long enough that the second picture, posted right after the first, comes within the pause
-    // however busy the machine is.
+    // even on a busy machine.
     compression.behaviour.lock()->overrun = 500ms;
     const auto picture = submit();
     const auto early = submit(size, 1s);
