@@ -261,12 +261,18 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
         ASSERT_TRUE(closes());
     }
 
-    // The monitor moves when another display comes to its left.
+    // The monitor moves when another display comes to its left. The tray would restart at once
+    // on its own, and Qt, taking the old tray's end and the new one's start together, can dock
+    // the icon twice: a click between the two is lost. So the tray is away for the change, until
+    // the program has seen it go.
     constexpr int shift = 1024;
     const double iconX = icon.x;
+    mustRun("test-desktop stop tray");
+    ASSERT_TRUE(eventually([&] { return !XWindow::find(trayIcon); }));
     mustRun(
         "xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --left-of "
         "DUMMY0");
+    mustRun("test-desktop start tray");
     ASSERT_TRUE(
         eventually([&] { return (icon = XWindow::await(trayIcon)->frame()).x == iconX + shift; }));
     EXPECT_NEAR(open().x, frame.x + shift, 4);
