@@ -76,6 +76,11 @@ public:
 
     /// Holds from the next frame on.
     virtual void setRate(const DataRate& rate) = 0;
+
+    /// Whether the calls lately spent most of their time waiting for frames that the session works
+    /// on by itself. Such a session is busy while its next picture is being made ready, so a
+    /// picture made ready early would only wait for it.
+    virtual bool isWorkingAhead() const { return false; }
 };
 
 struct CompressionError : std::runtime_error {

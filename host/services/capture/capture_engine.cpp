@@ -127,6 +127,7 @@ void PavoCaptureEngine::captureFrame() {
     const Seconds time = captureQueue_.now().time_since_epoch();
     if (!updatePicture()) return;
 
+    stream_->pacer.setCapturesAhead(capturesAhead_);
     const VideoFrame frame{lend(stream_->source->picture(), stream_->pacer.beginFrame()), time};
     if (auto* delegate = delegate_.load()) delegate->captureEngineDidOutputVideo(frame);
 }

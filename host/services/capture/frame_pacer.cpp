@@ -54,11 +54,13 @@ void FramePacer::endFrame() {
 
 /// With a frame out, the next turn comes as long before the encoder is expected to let go of it as
 /// a capture takes, and a quarter of an encoding sooner still: the encoder's times vary, and a
-/// picture that waits a moment costs less than an encoder that does. Without times to go by, the
-/// turn waits for the frame to be let go of.
+/// picture that waits a moment costs less than an encoder that does. Without times to go by, or
+/// when told not to capture ahead, the turn waits for the frame to be let go of.
 std::optional<Instant> FramePacer::earliestTurn() const {
     if (framesOut_ == 0) return nextTurn_;
-    if (framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) return std::nullopt;
+    if (!capturesAhead_ || framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) {
+        return std::nullopt;
+    }
     const Duration margin = *encodeTime_ / 4;
     return std::max(nextTurn_, encodingSince_ + *encodeTime_ - *captureTime_ - margin);
 }

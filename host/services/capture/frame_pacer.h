@@ -13,13 +13,18 @@ namespace pavo {
 /// less than half an interval between two frames. While the encoder works on a frame, the next one
 /// is captured to be ready as the encoder lets go, as far as the frames before tell; so a slow
 /// encoder finds its next picture waiting, and the picture waits only a moment for it. No more than
-/// two frames are out at once. Lives on its scheduler.
+/// two frames are out at once. An encoder that has other frames in hand loses nothing while its
+/// next picture is captured, and may ask for it only as it lets go. Lives on its scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.
     FramePacer(Scheduler& scheduler, int fps, std::function<void()> onTurn);
 
     void setFps(int fps);
+
+    /// Whether the next frame may be captured while the encoder works on the one before, as it may
+    /// at first.
+    void setCapturesAhead(bool capturesAhead) { capturesAhead_ = capturesAhead; }
 
     /// Any number of requests before the next turn make one turn.
     void requestTurn();
@@ -38,6 +43,7 @@ private:
     Duration interval_{};
     Instant nextTurn_{};
     bool isTurnWanted_ = false;
+    bool capturesAhead_ = true;
     int framesOut_ = 0;
     Handle timer_;
 

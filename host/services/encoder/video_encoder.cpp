@@ -123,6 +123,7 @@ std::optional<CompressedFrame> PavoVideoEncoder::compress(const Picture& picture
     if (!session_ || picture.size() != target_.copy().size) return std::nullopt;
     forceKeyframeNext_ |= forceKeyframe;
     auto frame = session_->compress(picture, presentationTime, forceKeyframeNext_);
+    isWorkingAhead_ = session_->isWorkingAhead();
     if (frame || session_->holdsChange()) forceKeyframeNext_ = false;
     return frame;
 }
@@ -181,6 +182,7 @@ Handle PavoVideoEncoder::askForFrameAfter(Duration delay) {
 
 void PavoVideoEncoder::endSession() {
     session_.reset();
+    isWorkingAhead_ = false;
     overrunTimer_.reset();
     letGoOfWaiting();
     sharpenTimer_.reset();

@@ -54,6 +54,10 @@ public:
 
     int takeDroppedFrameCount();
 
+    /// The session has frames in hand while the next picture is made ready, so that picture need
+    /// not be ready before the encoder lets go of the one before.
+    bool isWorkingAhead() const { return isWorkingAhead_; }
+
     int width() const { return target_.lock()->size.width; }
     int height() const { return target_.lock()->size.height; }
     int bitrateMbps() const { return target_.lock()->bitrateMbps; }
@@ -86,6 +90,7 @@ private:
     std::atomic<PavoVideoEncoderDelegate*> delegate_ = nullptr;
     Guarded<Target> target_;
     Guarded<Counters> counters_;
+    std::atomic<bool> isWorkingAhead_ = false;
 
     // These belong to the queue.
     std::unique_ptr<CompressionSession> session_;

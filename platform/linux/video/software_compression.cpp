@@ -4,12 +4,44 @@
 #include <deque>
 
 #include <malloc.h>
+#include <time.h>
 
 #include "platform/linux/video/encoder_shelf.h"
 #include "platform/linux/video/rate_control.h"
 
 namespace pavo {
 namespace {
+
+/// Of the calling thread.
+Duration cpuTime() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+}
+
+/// How much of the calls to compress went on waiting, smoothed so that one call counts for an
+/// eighth: a scene that changes for a moment does not change what the session is taken for.
+class WaitingShare {
+public:
+    template <class Call>
+    auto measure(Call&& call) {
+        const Instant start = std::chrono::steady_clock::now();
+        const Duration cpuStart = cpuTime();
+        auto result = call();
+        const Duration wall = std::chrono::steady_clock::now() - start;
+        const Duration busy = cpuTime() - cpuStart;
+        if (wall > Duration::zero()) {
+            const double waiting = std::clamp(1 - Seconds(busy) / Seconds(wall), 0.0, 1.0);
+            share_ += (waiting - share_) / 8;
+        }
+        return result;
+    }
+
+    bool isMostly() const { return share_ > 0.5; }
+
+private:
+    double share_ = 0;
+};
 
 double byteCount(const CompressedFrame& frame) {
     std::size_t count = 0;
@@ -35,17 +67,8 @@ public:
 
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe) override {
-        if (lastPicture_ && &picture != &*lastPicture_) *lastPicture_ = picture;
-        const bool isKeyframe = forceKeyframe || !lastKeyframe_ ||
-                                presentationTime - *lastKeyframe_ >= keyframeInterval_;
-        const int quantiser =
-            rateControl_.chooseQuantiser(meter_.measure(picture), presentationTime, isKeyframe);
-        // Capture hands in a picture only when it differs, if only in places that the meter skips,
-        // or when it should be sharper.
-        held_.push_back({presentationTime, true});
-        if (isKeyframe) lastKeyframe_ = presentationTime;
-
-        return encode(picture, quantiser, isKeyframe);
+        return waiting_.measure(
+            [&] { return compressNow(picture, presentationTime, forceKeyframe); });
     }
 
     bool holdsChange() const override { return std::ranges::any_of(held_, &Held::showsChange); }
@@ -59,11 +82,32 @@ public:
 
     void setRate(const DataRate& rate) override { rateControl_.setRate(rate); }
 
+    /// With an encoder that holds frames, a call waits while the encoder's threads finish the
+    /// frame that comes out. One that cannot only waits for the threads that share its picture.
+    bool isWorkingAhead() const override {
+        return encoder_->canHoldFrames() && waiting_.isMostly();
+    }
+
 private:
     struct Held {
         Seconds presentationTime{};
         bool showsChange = false;
     };
+
+    std::optional<CompressedFrame> compressNow(const Picture& picture, Seconds presentationTime,
+                                               bool forceKeyframe) {
+        if (lastPicture_ && &picture != &*lastPicture_) *lastPicture_ = picture;
+        const bool isKeyframe = forceKeyframe || !lastKeyframe_ ||
+                                presentationTime - *lastKeyframe_ >= keyframeInterval_;
+        const int quantiser =
+            rateControl_.chooseQuantiser(meter_.measure(picture), presentationTime, isKeyframe);
+        // Capture hands in a picture only when it differs, if only in places that the meter skips,
+        // or when it should be sharper.
+        held_.push_back({presentationTime, true});
+        if (isKeyframe) lastKeyframe_ = presentationTime;
+
+        return encode(picture, quantiser, isKeyframe);
+    }
 
     /// After a failure what is held may never come out, and the next picture begins afresh.
     void abandonHeldFrames() {
@@ -127,6 +171,7 @@ private:
     const Seconds keyframeInterval_;
     std::optional<Seconds> lastKeyframe_;
     std::deque<Held> held_;
+    WaitingShare waiting_;
 
     /// A copy to repeat, for an encoder that can hold frames.
     std::optional<Picture> lastPicture_;

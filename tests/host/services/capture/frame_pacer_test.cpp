@@ -130,6 +130,23 @@ TEST_F(SlowEncoderTest, CapturesTheNextPictureToBeReadyAsTheEncoderLetsGo) {
     EXPECT_EQ(mostWaiting, 1);
 }
 
+TEST_F(SlowEncoderTest, CapturesOnlyAsTheEncoderLetsGoWhenNotToCaptureAhead) {
+    scheduler.advance(200ms);
+    pacer.setCapturesAhead(false);
+    scheduler.advance(100ms);
+    longestWait = {};
+    const int before = encoded;
+    scheduler.advance(1s);
+    EXPECT_NEAR(encoded - before, 40, 1);
+    EXPECT_LE(longestWait, 0ms);
+
+    pacer.setCapturesAhead(true);
+    longestWait = {};
+    scheduler.advance(200ms);
+    EXPECT_LE(longestWait, encodeTime / 4 + 1ms);
+    EXPECT_EQ(mostWaiting, 1);
+}
+
 TEST_F(SlowEncoderTest, NeverHasMoreThanTwoFramesOut) {
     scheduler.advance(200ms);
     encodeTime = 300ms;
