@@ -127,9 +127,10 @@ void PavoCaptureEngine::captureFrame() {
     const Seconds time = captureQueue_.now().time_since_epoch();
     if (!updatePicture()) return;
 
-    stream_->pacer.setCapturesAhead(capturesAhead_);
     const VideoFrame frame{lend(stream_->source->picture(), stream_->pacer.beginFrame()), time};
     if (auto* delegate = delegate_.load()) delegate->captureEngineDidOutputVideo(frame);
+    // What the delegate said of this frame decides the next turn.
+    if (stream_) stream_->pacer.setCapturesAhead(capturesAhead_);
 }
 
 /// Tells whether there is a picture to deliver. A failure ends the stream.

@@ -14,7 +14,8 @@ namespace pavo {
 /// is captured to be ready as the encoder lets go, as far as the frames before tell; so a slow
 /// encoder finds its next picture waiting, and the picture waits only a moment for it. No more than
 /// two frames are out at once. An encoder that has other frames in hand loses nothing while its
-/// next picture is captured, and may ask for it only as it lets go. Lives on its scheduler.
+/// next picture is captured, and its owner may have the pacer wait until it lets go. Lives on its
+/// scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.

@@ -1,10 +1,11 @@
 #include "platform/linux/video/software_compression.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <optional>
 
 #include <malloc.h>
-#include <time.h>
 
 #include "platform/linux/video/encoder_shelf.h"
 #include "platform/linux/video/rate_control.h"
@@ -12,35 +13,58 @@
 namespace pavo {
 namespace {
 
-/// Of the calling thread.
-Duration cpuTime() {
-    timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
-    return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+/// Of the calling thread: the time that it ran, and the time that it was ready to run but had to
+/// wait for a core. Without the kernel's accounting, nothing.
+struct ThreadTimes {
+    Duration running;
+    Duration waitingForCore;
+};
+
+std::optional<ThreadTimes> threadTimes() {
+    std::FILE* file = std::fopen("/proc/thread-self/schedstat", "r");
+    if (file == nullptr) return std::nullopt;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const bool isRead = std::fscanf(file, "%llu %llu", &running, &waiting) == 2;
+    std::fclose(file);
+    if (!isRead) return std::nullopt;
+    return ThreadTimes{std::chrono::nanoseconds(running), std::chrono::nanoseconds(waiting)};
 }
 
-/// How much of the calls to compress went on waiting, smoothed so that one call counts for an
-/// eighth: a scene that changes for a moment does not change what the session is taken for.
+/// How much of the calls to compress went on waiting for the encoder's own threads. One call counts
+/// for an eighth, and the verdict changes only well past the middle either way: the share falls
+/// when the next picture comes late, and a scene that changes for a moment should not flip it.
 class WaitingShare {
 public:
     template <class Call>
     auto measure(Call&& call) {
         const Instant start = std::chrono::steady_clock::now();
-        const Duration cpuStart = cpuTime();
+        const auto before = threadTimes();
         auto result = call();
         const Duration wall = std::chrono::steady_clock::now() - start;
-        const Duration busy = cpuTime() - cpuStart;
-        if (wall > Duration::zero()) {
-            const double waiting = std::clamp(1 - Seconds(busy) / Seconds(wall), 0.0, 1.0);
-            share_ += (waiting - share_) / 8;
+        if (const auto after = threadTimes(); before && after && wall > Duration::zero()) {
+            const Duration busy =
+                after->running - before->running + (after->waitingForCore - before->waitingForCore);
+            note(std::clamp(1 - Seconds(busy) / Seconds(wall), 0.0, 1.0));
         }
         return result;
     }
 
-    bool isMostly() const { return share_ > 0.5; }
+    bool isMostly() const { return isMostly_; }
 
 private:
+    static constexpr double weight = 1.0 / 8;
+    static constexpr double mostlyAbove = 0.6;
+    static constexpr double notMostlyBelow = 0.4;
+
+    void note(double waiting) {
+        share_ += (waiting - share_) * weight;
+        if (share_ > mostlyAbove) isMostly_ = true;
+        if (share_ < notMostlyBelow) isMostly_ = false;
+    }
+
     double share_ = 0;
+    bool isMostly_ = false;
 };
 
 double byteCount(const CompressedFrame& frame) {
@@ -67,8 +91,8 @@ public:
 
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe) override {
-        return waiting_.measure(
-            [&] { return compressNow(picture, presentationTime, forceKeyframe); });
+        return waitingShare_.measure(
+            [&] { return compressPicture(picture, presentationTime, forceKeyframe); });
     }
 
     bool holdsChange() const override { return std::ranges::any_of(held_, &Held::showsChange); }
@@ -85,7 +109,7 @@ public:
     /// With an encoder that holds frames, a call waits while the encoder's threads finish the
     /// frame that comes out. One that cannot only waits for the threads that share its picture.
     bool isWorkingAhead() const override {
-        return encoder_->canHoldFrames() && waiting_.isMostly();
+        return encoder_->canHoldFrames() && waitingShare_.isMostly();
     }
 
 private:
@@ -94,8 +118,8 @@ private:
         bool showsChange = false;
     };
 
-    std::optional<CompressedFrame> compressNow(const Picture& picture, Seconds presentationTime,
-                                               bool forceKeyframe) {
+    std::optional<CompressedFrame> compressPicture(const Picture& picture, Seconds presentationTime,
+                                                   bool forceKeyframe) {
         if (lastPicture_ && &picture != &*lastPicture_) *lastPicture_ = picture;
         const bool isKeyframe = forceKeyframe || !lastKeyframe_ ||
                                 presentationTime - *lastKeyframe_ >= keyframeInterval_;
@@ -171,7 +195,7 @@ private:
     const Seconds keyframeInterval_;
     std::optional<Seconds> lastKeyframe_;
     std::deque<Held> held_;
-    WaitingShare waiting_;
+    WaitingShare waitingShare_;
 
     /// A copy to repeat, for an encoder that can hold frames.
     std::optional<Picture> lastPicture_;

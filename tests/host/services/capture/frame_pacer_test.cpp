@@ -141,10 +141,10 @@ TEST_F(SlowEncoderTest, CapturesOnlyAsTheEncoderLetsGoWhenNotToCaptureAhead) {
     EXPECT_LE(longestWait, 0ms);
 
     pacer.setCapturesAhead(true);
-    longestWait = {};
-    scheduler.advance(200ms);
-    EXPECT_LE(longestWait, encodeTime / 4 + 1ms);
-    EXPECT_EQ(mostWaiting, 1);
+    scheduler.advance(100ms);
+    const int resumed = encoded;
+    scheduler.advance(1s);
+    EXPECT_NEAR(encoded - resumed, 50, 1);
 }
 
 TEST_F(SlowEncoderTest, NeverHasMoreThanTwoFramesOut) {
