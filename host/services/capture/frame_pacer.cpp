@@ -34,12 +34,9 @@ Handle FramePacer::beginFrame() {
     captureTime_ = smoothed(captureTime_, now - turnTime_);
     if (framesOut_++ == 0) encodingSince_ = now;
 
-    // A frame begins once its picture is grabbed and converted, some milliseconds after its turn.
-    // That time keeps the next turn to the schedule, or it would be lost from every frame. Yet two
-    // frames are never closer than half an interval, not even the first two of a motion after a
-    // still screen.
-    const Duration leeway = interval_ / 2;
-    nextTurn_ = std::max(nextTurn_ + interval_, now + interval_ - leeway);
+    // The schedule goes by the turns, not by the frames that begin some milliseconds after them,
+    // or that time would be lost from every frame. After a pause it starts again from the turn.
+    nextTurn_ = std::max(nextTurn_, turnTime_) + interval_;
     return Handle(
         lifetime_.guard([this] { scheduler_.post(lifetime_.guard([this] { endFrame(); })); }));
 }
@@ -57,12 +54,16 @@ void FramePacer::endFrame() {
 /// picture that waits a moment costs less than an encoder that does. Without times to go by, or
 /// when told not to capture ahead, the turn waits for the frame to be let go of.
 std::optional<Instant> FramePacer::earliestTurn() const {
-    if (framesOut_ == 0) return nextTurn_;
+    // A turn may come up to half an interval before its place. A screen that draws at the frame
+    // rate, a little late now and then, has each drawing captured as it comes, where a strict
+    // schedule would wait out the latest drawing's lateness for every one after it.
+    const Instant onSchedule = nextTurn_ - interval_ / 2;
+    if (framesOut_ == 0) return onSchedule;
     if (!capturesAhead_ || framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) {
         return std::nullopt;
     }
     const Duration margin = *encodeTime_ / 4;
-    return std::max(nextTurn_, encodingSince_ + *encodeTime_ - *captureTime_ - margin);
+    return std::max(onSchedule, encodingSince_ + *encodeTime_ - *captureTime_ - margin);
 }
 
 void FramePacer::giveTurnIfDue() {

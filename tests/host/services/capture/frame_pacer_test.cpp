@@ -1,5 +1,6 @@
 #include "host/services/capture/frame_pacer.h"
 
+#include <array>
 #include <deque>
 
 #include <gmock/gmock.h>
@@ -56,6 +57,37 @@ TEST_F(FramePacerTest, NeverGivesTwoTurnsBackToBackNotEvenAfterAPause) {
 TEST_F(FramePacerTest, LosesNoFramesToJitter) {
     requestForASecond({5ms, 35ms});
     EXPECT_EQ(turns, 50);
+}
+
+/// A screen that draws at the frame rate, each drawing a little late or not, where a capture takes
+/// about half an interval, and more now and then.
+TEST(FramePacerDrawingTest, CapturesEachDrawingAsItComes) {
+    constexpr Duration interval = 20ms;
+    constexpr std::array lateness{0ms, 3ms, 1ms, 7ms, 0ms, 2ms};
+    constexpr std::array captureTimes{9ms, 13ms, 8ms, 12ms, 10ms};
+    ManualScheduler scheduler;
+    int turns = 0;
+    Instant drawn{};
+    Duration longestWait{};
+    Handle capture;
+    std::optional<FramePacer> pacer;
+    pacer.emplace(scheduler, 50, [&] {
+        longestWait = std::max(longestWait, scheduler.now() - drawn);
+        capture = scheduler.after(captureTimes[turns++ % captureTimes.size()],
+                                  [&] { const Handle frame = pacer->beginFrame(); });
+    });
+
+    constexpr int drawings = 100;
+    const Instant start = scheduler.now();
+    for (int drawing = 0; drawing < drawings; ++drawing) {
+        scheduler.advance(start + drawing * interval + lateness[drawing % lateness.size()] -
+                          scheduler.now());
+        drawn = scheduler.now();
+        pacer->requestTurn();
+    }
+    scheduler.advance(interval);
+    EXPECT_EQ(turns, drawings);
+    EXPECT_EQ(longestWait, 0ms);
 }
 
 TEST_F(FramePacerTest, GivesOneTurnForAllRequestsOnceTheFrameIsLetGoOf) {
