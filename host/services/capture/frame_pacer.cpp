@@ -13,15 +13,20 @@ Duration smoothed(const std::optional<Duration>& estimate, Duration sample) {
     return estimate ? *estimate + (sample - *estimate) / 4 : sample;
 }
 
+Duration intervalAt(int fps) {
+    return Duration(1s) / std::max(fps, 1);
+}
+
 }  // namespace
 
 FramePacer::FramePacer(Scheduler& scheduler, int fps, std::function<void()> onTurn)
-    : scheduler_(scheduler), onTurn_(std::move(onTurn)) {
-    setFps(fps);
-}
+    : scheduler_(scheduler), onTurn_(std::move(onTurn)), interval_(intervalAt(fps)) {}
 
+/// The next turn's place was an old interval after the last; now it is a new one after it.
 void FramePacer::setFps(int fps) {
-    interval_ = Duration(1s) / std::max(fps, 1);
+    const Duration interval = intervalAt(fps);
+    nextTurn_ += interval - interval_;
+    interval_ = interval;
 }
 
 void FramePacer::requestTurn() {
@@ -35,7 +40,8 @@ Handle FramePacer::beginFrame() {
     if (framesOut_++ == 0) encodingSince_ = now;
 
     // The schedule goes by the turns, not by the frames that begin some milliseconds after them,
-    // or that time would be lost from every frame. After a pause it starts again from the turn.
+    // or that time would be lost from every frame. A turn later than its place starts the schedule
+    // again from itself, so a pause is never made up for.
     nextTurn_ = std::max(nextTurn_, turnTime_) + interval_;
     return Handle(
         lifetime_.guard([this] { scheduler_.post(lifetime_.guard([this] { endFrame(); })); }));

@@ -9,14 +9,14 @@
 
 namespace pavo {
 
-/// Decides when a frame is captured: as soon as one is wanted and the frame rate allows. A turn may
-/// come half an interval before its place on the schedule, so two frames are never closer than
-/// that, and over time there are no more than the frame rate. While the encoder works on a frame,
-/// the next one is captured to be ready as the encoder lets go, as far as the frames before tell;
-/// so a slow encoder finds its next picture waiting, and the picture waits only a moment for it. No
-/// more than two frames are out at once. An encoder that has other frames in hand loses nothing
-/// while its next picture is captured, and its owner may have the pacer wait until it lets go.
-/// Lives on its scheduler.
+/// Decides when a frame is captured: as soon as one is wanted and the frame rate allows. Places on
+/// the schedule are an interval apart, and a turn may come up to half an interval before its place;
+/// so two frames are never closer than half an interval, and over time there are no more than the
+/// frame rate. While the encoder works on a frame, the next one is captured to be ready as the
+/// encoder lets go, as far as the frames before tell; so a slow encoder finds its next picture
+/// waiting, and the picture waits only a moment for it. No more than two frames are out at once. An
+/// encoder that has other frames in hand loses nothing while its next picture is captured, and its
+/// owner may have the pacer wait until it lets go. Lives on its scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.

@@ -52,6 +52,14 @@ TEST_F(FramePacerTest, NeverGivesTwoTurnsBackToBackNotEvenAfterAPause) {
     EXPECT_EQ(turns, 1);
     scheduler.advance(1ms);
     EXPECT_EQ(turns, 2);
+
+    frame.reset();
+    pacer->setFps(25);
+    pacer->requestTurn();
+    scheduler.advance(19ms);
+    EXPECT_EQ(turns, 2);
+    scheduler.advance(1s);
+    EXPECT_EQ(turns, 3);
 }
 
 TEST_F(FramePacerTest, LosesNoFramesToJitter) {
@@ -67,14 +75,17 @@ TEST(FramePacerDrawingTest, CapturesEachDrawingAsItComes) {
     constexpr std::array captureTimes{9ms, 13ms, 8ms, 12ms, 10ms};
     ManualScheduler scheduler;
     int turns = 0;
+    int frames = 0;
     Instant drawn{};
     Duration longestWait{};
     Handle capture;
     std::optional<FramePacer> pacer;
     pacer.emplace(scheduler, 50, [&] {
         longestWait = std::max(longestWait, scheduler.now() - drawn);
-        capture = scheduler.after(captureTimes[turns++ % captureTimes.size()],
-                                  [&] { const Handle frame = pacer->beginFrame(); });
+        capture = scheduler.after(captureTimes[turns++ % captureTimes.size()], [&] {
+            const Handle frame = pacer->beginFrame();
+            ++frames;
+        });
     });
 
     constexpr int drawings = 100;
@@ -86,7 +97,7 @@ TEST(FramePacerDrawingTest, CapturesEachDrawingAsItComes) {
         pacer->requestTurn();
     }
     scheduler.advance(interval);
-    EXPECT_EQ(turns, drawings);
+    EXPECT_EQ(frames, drawings);
     EXPECT_EQ(longestWait, 0ms);
 }
 
