@@ -5,7 +5,8 @@
 
 namespace pavo {
 
-/// What the user calls this computer. Thread-safe.
+/// What the user calls this computer. Thread-safe, and quick enough for the main thread: it never
+/// waits on a service.
 class HostName {
 public:
     virtual ~HostName() = default;

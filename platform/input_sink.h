@@ -57,6 +57,8 @@ struct ScrollEvent {
     std::int32_t dx = 0;
     std::int32_t dy = 0;
     std::optional<Modifiers> modifiers;
+    /// The first of a new scroll: nothing that the scrolls before left over is carried into it.
+    bool startsAfresh = false;
 
     bool operator==(const ScrollEvent&) const = default;
 };

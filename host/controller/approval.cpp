@@ -81,9 +81,13 @@ void PavoMacController::redialApproved(const PavoPendingAuth& request) {
 /// Touches only the link that asked: once that has gone, another may be the active one.
 void PavoMacController::rejectPendingAuth() {
     if (!state_->pendingAuth) return;
-    if (!isRequesterWaiting()) return clearPendingAuth();
-    sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
-    disconnect(/*userInitiated=*/true);
+    if (isRequesterWaiting()) {
+        sendControlMessage(PavoAuthReject{"Connection rejected by Mac host"});
+        return disconnect(/*userInitiated=*/true);
+    }
+    clearPendingAuth();
+    // The request kept its words in the status after its link had gone.
+    if (!activeConnection()) setStatus(controller::disconnectedStatus);
 }
 
 /// The user's answer is for the link that asked, and not for whichever has taken its place.

@@ -32,6 +32,9 @@ constexpr int frameRate(PavoTransportType transport, bool proMotion) {
     return proMotion && transport == PavoTransportType::usb ? proMotionFps : standardFps;
 }
 
+/// What the status says once no link is left.
+constexpr auto disconnectedStatus = "Disconnected";
+
 constexpr auto failedResetStatus =
     "Could not erase the pairing credentials. Unlock the keyring and reset again.";
 

@@ -40,7 +40,7 @@ void PavoMacController::disconnect(bool userInitiated, bool keepVirtualDisplay) 
         clearPendingAuth();
     }
     state_.edit().connectedEndpoint.clear();
-    if (!state_->pendingAuth) setStatus("Disconnected");
+    if (!state_->pendingAuth) setStatus(controller::disconnectedStatus);
 }
 
 void PavoMacController::disconnectWithStatus(std::string status) {
@@ -133,7 +133,7 @@ Task PavoMacController::displayGraceWindow(std::optional<std::string> error) {
 
 void PavoMacController::giveUpOnLostLink(const std::optional<std::string>& error) {
     releaseVirtualDisplay();
-    setStatus(error ? "Connection lost: " + *error : "Disconnected");
+    setStatus(error ? "Connection lost: " + *error : controller::disconnectedStatus);
 }
 
 }  // namespace pavo

@@ -57,17 +57,28 @@ void FakeHost::unplug(std::int64_t usbDeviceId) {
 }
 
 void FakeHost::setTailnet(const std::vector<PavoTailscalePeer>& peers) {
+    platform.programs.setOutput(tailnetStatus("Running", peers));
+    main.advance(4s);
+    await([&] { return state().myTailscaleIP && state().tailscalePeers.size() == peers.size(); });
+}
+
+void FakeHost::stopTailnet(const std::vector<PavoTailscalePeer>& stalePeers) {
+    platform.programs.setOutput(tailnetStatus("Stopped", stalePeers));
+    main.advance(4s);
+    await([&] { return !state().myTailscaleIP; });
+}
+
+std::string FakeHost::tailnetStatus(std::string_view backendState,
+                                    const std::vector<PavoTailscalePeer>& peers) {
     std::vector<std::string> entries;
     for (const auto& peer : peers) {
         entries.push_back(fmt::format(
             R"("{0}": {{"OS": "iOS", "DNSName": "{0}", "TailscaleIPs": ["{1}"], "Online": {2}}})",
             peer.name, peer.ip, peer.isOnline));
     }
-    platform.programs.setOutput(
-        fmt::format(R"({{"Self": {{"TailscaleIPs": ["{}"]}}, "Peer": {{{}}}}})", tailscaleAddress,
-                    fmt::join(entries, ",")));
-    main.advance(4s);
-    await([&] { return state().myTailscaleIP && state().tailscalePeers.size() == peers.size(); });
+    return fmt::format(R"({{"BackendState": "{}", "Self": {{"TailscaleIPs": ["{}"]}}, )"
+                       R"("Peer": {{{}}}}})",
+                       backendState, tailscaleAddress, fmt::join(entries, ","));
 }
 
 }  // namespace pavo::test

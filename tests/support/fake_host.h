@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/controller/controller.h"
@@ -49,11 +50,17 @@ struct FakeHost {
     /// Gives the machine `usbAddress` as well, or takes it away.
     void setUsbNetwork(bool isUp);
 
-    /// These three return once the controller has heard of it. The last takes up to 4 s of the
-    /// clock, and goes by each peer's name, address and presence.
+    /// These four return once the controller has heard of it. The last two take up to 4 s of the
+    /// clock, and go by each peer's name, address and presence.
     void plugInTablet(std::int64_t usbDeviceId = 1);
     void unplug(std::int64_t usbDeviceId = 1);
     void setTailnet(const std::vector<PavoTailscalePeer>& peers);
+    /// As `tailscale down` leaves the node: it still lists its address and these peers.
+    void stopTailnet(const std::vector<PavoTailscalePeer>& stalePeers);
+
+    /// What `tailscale status --json` prints with this computer at `tailscaleAddress`.
+    static std::string tailnetStatus(std::string_view backendState,
+                                     const std::vector<PavoTailscalePeer>& peers);
 
     ManualScheduler main;
     FakePlatform platform;

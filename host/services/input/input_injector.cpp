@@ -34,7 +34,7 @@ PavoInputInjector::PavoInputInjector(DisplayId targetDisplayId, InputSink& sink,
     : sink_(sink),
       permissions_(permissions),
       clock_(clock),
-      state_(State{.mouse{targetDisplayId, sink, pointer, displays}}) {}
+      state_(State{.mouse{targetDisplayId, sink, pointer, displays, clock}}) {}
 
 DisplayId PavoInputInjector::targetDisplayId() const {
     return state_.lock()->mouse.display();

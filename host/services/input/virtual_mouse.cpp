@@ -49,9 +49,11 @@ PenState penStateOf(const PavoPencilEvent& pencil) {
     return pen;
 }
 
-/// Adds `amount` to `residue` and takes the whole pixels out again.
+/// Adds `amount` to `residue` and takes the whole pixels out again. A residue of the other way is
+/// dropped first.
 std::int32_t takeWholePixels(double amount, double& residue) {
     constexpr double most = std::numeric_limits<std::int32_t>::max();
+    if ((amount < 0 && residue > 0) || (amount > 0 && residue < 0)) residue = 0;
     double whole = 0;
     residue = std::modf(amount + residue, &whole);
     return static_cast<std::int32_t>(std::clamp(whole, -most, most));
@@ -145,10 +147,20 @@ void VirtualMouse::click(const PavoTouchEvent& touch, MouseButton button, std::i
 }
 
 void VirtualMouse::postScroll(double dx, double dy, std::optional<Modifiers> modifiers) {
-    const ScrollEvent event{.dx = takeWholePixels(dx, scrollResidue_.x),
-                            .dy = takeWholePixels(dy, scrollResidue_.y),
-                            .modifiers = modifiers};
-    if (event.dx != 0 || event.dy != 0) sink_.post(event);
+    // Timed as it arrives: the sink may turn it into steps of a wheel only later.
+    const Instant now = clock_.now();
+    if (lastScroll_ && now - *lastScroll_ > scrollPause) {
+        scrollResidue_ = {};
+        startsScrollAfresh_ = true;
+    }
+    lastScroll_ = now;
+
+    ScrollEvent event{.dx = takeWholePixels(dx, scrollResidue_.x),
+                      .dy = takeWholePixels(dy, scrollResidue_.y),
+                      .modifiers = modifiers};
+    if (event.dx == 0 && event.dy == 0) return;
+    event.startsAfresh = std::exchange(startsScrollAfresh_, false);
+    sink_.post(event);
 }
 
 void VirtualMouse::postSystemGesture(double code) {

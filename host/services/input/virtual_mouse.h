@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/clock.h"
 #include "platform/display_layout.h"
 #include "platform/input_sink.h"
 #include "platform/pointer.h"
@@ -15,9 +16,13 @@ namespace pavo {
 /// number that it is given must be finite. Not thread-safe.
 class VirtualMouse {
 public:
+    /// A scroll that comes after this long starts afresh, as one does that turns back: what the
+    /// scroll before left over is dropped, so that it never turns the old way.
+    static constexpr Duration scrollPause = 500ms;
+
     VirtualMouse(DisplayId display, InputSink& sink, const Pointer& pointer,
-                 const DisplayLayout& displays)
-        : display_(display), sink_(sink), pointer_(pointer), displays_(displays) {}
+                 const DisplayLayout& displays, const Clock& clock)
+        : display_(display), sink_(sink), pointer_(pointer), displays_(displays), clock_(clock) {}
 
     DisplayId display() const { return display_; }
     void setDisplay(DisplayId display);
@@ -47,11 +52,16 @@ private:
     InputSink& sink_;
     const Pointer& pointer_;
     const DisplayLayout& displays_;
+    const Clock& clock_;
 
     /// Where the pointer was last put from here.
     std::optional<Point> anchor_;
     /// The fractions of a pixel that were scrolled and not yet posted.
     Point scrollResidue_;
+    std::optional<Instant> lastScroll_;
+    /// Until a scroll is posted, the sink may still hold what was left over before this mouse or
+    /// before a pause.
+    bool startsScrollAfresh_ = true;
     bool isButtonDown_ = false;
 };
 

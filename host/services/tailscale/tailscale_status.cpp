@@ -13,6 +13,10 @@ namespace {
 
 constexpr auto unnamedPeer = "iPad";
 
+/// A stopped node still lists its addresses and the peers of its last network map, but none of
+/// them can be reached until it runs again.
+constexpr auto runningState = "Running";
+
 using Addresses = std::optional<std::vector<std::string>>;
 
 struct SelfNode {
@@ -42,10 +46,14 @@ struct PeerNode {
 };
 
 struct TailscaleJSONStatus {
+    std::optional<std::string> backendState;
     std::optional<SelfNode> selfNode;
     std::optional<std::map<std::string, PeerNode>> peers;
 
+    bool isRunning() const { return backendState.value_or(runningState) == runningState; }
+
     static void fields(auto& self, auto& field) {
+        field("BackendState", self.backendState);
         field("Self", self.selfNode);
         field("Peer", self.peers);
     }
@@ -97,8 +105,9 @@ std::string prettyWord(std::string_view word) {
 TailscaleStatus readTailscaleStatus(std::string_view document) {
     const auto decoded = json::decode<TailscaleJSONStatus>(document);
     TailscaleStatus status{.isAnswer = decoded.has_value()};
-    if (decoded && decoded->selfNode) status.selfAddress = firstIPv4(decoded->selfNode->addresses);
-    if (decoded && decoded->peers) status.peers = sortedTablets(*decoded->peers);
+    if (!decoded || !decoded->isRunning()) return status;
+    if (decoded->selfNode) status.selfAddress = firstIPv4(decoded->selfNode->addresses);
+    if (decoded->peers) status.peers = sortedTablets(*decoded->peers);
     return status;
 }
 

@@ -18,7 +18,8 @@ struct TailscaleStatus {
     std::vector<PavoTailscalePeer> peers;
 };
 
-/// Reads what `tailscale status --json` prints. Anything else gives an empty status.
+/// Reads what `tailscale status --json` prints. A node that says it is not running has no address
+/// and no peers, whatever else it lists. Anything else gives an empty status.
 TailscaleStatus readTailscaleStatus(std::string_view document);
 
 /// Makes "iPad Pro (4th Gen)" of "ipad-pro-4th-gen.example.ts.net.". The fallback serves when the

@@ -48,6 +48,10 @@ void XMouse::perform(const MouseEvent& event) {
 }
 
 void XMouse::perform(const ScrollEvent& event) {
+    if (event.startsAfresh) {
+        residueX_ = 0;
+        residueY_ = 0;
+    }
     turnWheel(event.dy, residueY_, wheelUp, wheelDown);
     turnWheel(event.dx, residueX_, wheelLeft, wheelRight);
 }
@@ -98,9 +102,10 @@ void XMouse::awaitRelease(xcb_button_t button) const {
 void XMouse::turnWheel(std::int32_t pixels, std::int64_t& residue, xcb_button_t positive,
                        xcb_button_t negative) const {
     // What one event cannot turn is carried to the next, but not so much that a wild amount would
-    // keep the wheel turning for ever.
+    // keep the wheel turning for ever, and never into a scroll that has turned back.
     constexpr std::int64_t maxSteps = maxWheelStepsPerEvent;
     constexpr std::int64_t maxCarried = maxSteps * pixelsPerWheelStep;
+    if ((pixels < 0 && residue > 0) || (pixels > 0 && residue < 0)) residue = 0;
     residue += pixels;
     const std::int64_t steps = std::clamp(residue / pixelsPerWheelStep, -maxSteps, maxSteps);
     residue = std::clamp(residue - steps * pixelsPerWheelStep, -maxCarried, maxCarried);

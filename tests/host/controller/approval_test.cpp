@@ -83,10 +83,21 @@ TEST_F(Approval, TheTokenNeverGoesToALinkThatDidNotAsk) {
 TEST_F(Approval, TheRejectionNeverGoesToALinkThatDidNotAsk) {
     tablet.loseLink();
     other.connect("192.168.1.66");
+    const auto otherStatus = status();
     host->rejectPendingAuth();
     EXPECT_THAT(other.link->sent(), IsEmpty());
     EXPECT_FALSE(other.link->isClosed());
     EXPECT_FALSE(state().pendingAuth);
+    EXPECT_EQ(status(), otherStatus);
+}
+
+TEST_F(Approval, RejectingATabletThatHasGoneLeavesNoWordOfItsRequest) {
+    tablet.link->finish();
+    main.runUntilIdle();
+    EXPECT_EQ(status(), "Authorization required for Ada's iPad");
+    host->rejectPendingAuth();
+    EXPECT_EQ(status(), "Disconnected");
+    EXPECT_FALSE(state().pendingAuth || setupWindow.isFloating);
 }
 
 TEST_F(Approval, TheRequestStaysWhenTheKeyringCannotKeepTheAnswer) {

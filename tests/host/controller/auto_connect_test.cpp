@@ -94,5 +94,14 @@ TEST_F(AutoConnect, OnlyAHeadlessHostDialsTailscaleAndEachPeerEveryThirtySeconds
     for (const auto& dial : dials()) EXPECT_EQ(dial->endpoint.host, FakeTablet::tailscaleAddress);
 }
 
+TEST_F(AutoConnect, AHeadlessHostDialsNoPeerOfAStoppedTailnet) {
+    const std::vector<PavoTailscalePeer> tailnet{
+        {.name = "Ada", .ip = FakeTablet::tailscaleAddress, .isOnline = true}};
+    setTailnet(tailnet);
+    stopTailnet(tailnet);
+    unplugMonitor();
+    EXPECT_EQ(timeUntilNextDial(), never);
+}
+
 }  // namespace
 }  // namespace pavo::test

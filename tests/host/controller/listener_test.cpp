@@ -35,17 +35,26 @@ TEST_F(HostListener, AUsbAddressIsAdvertisedAtOnceAndWithdrawnAtTheThirdReading)
     EXPECT_EQ(timeUntil([&] { return !advertised().contains("usbIP"); }), 6s);
 }
 
-TEST_F(HostListener, TheTailscaleAddressOutlastsAFailedCommandButNotOneThatHasNone) {
-    setTailnet({{.name = "Ada", .ip = FakeTablet::tailscaleAddress}});
+TEST_F(HostListener, TheTailscaleAddressOutlastsAFailedCommandButNotAStoppedNode) {
+    const std::vector<PavoTailscalePeer> tailnet{
+        {.name = "Ada", .ip = FakeTablet::tailscaleAddress, .isOnline = true}};
+    setTailnet(tailnet);
     platform.programs.setOutput("");
     main.advance(4s);
     await([&] { return state().tailscalePeers.empty(); });
     EXPECT_EQ(state().myTailscaleIP, tailscaleAddress);
 
-    platform.programs.setOutput(R"({"BackendState": "Stopped", "Self": {"TailscaleIPs": null}})");
-    main.advance(4s);
-    await([&] { return !state().myTailscaleIP; });
+    setTailnet(tailnet);
+    stopTailnet(tailnet);
+    EXPECT_THAT(state().tailscalePeers, IsEmpty());
     EXPECT_FALSE(host->pairingPayload().tailscaleIP);
+    host->switchTransport(PavoTransportType::tailscale);
+    EXPECT_EQ(status(), "Unable to switch to Tailscale: iPad Tailscale IP not detected.");
+
+    tablet.pair();
+    EXPECT_FALSE(lastOf(tablet.received<PavoWelcome>()).macTailscaleIP);
+    tablet.send(PavoTransportChange{"Tailscale"});
+    EXPECT_THAT(tablet.received<PavoTransportChange>(), IsEmpty());
 }
 
 TEST_F(HostListener, APortThatIsTakenIsTriedUntilItIsFree) {

@@ -10,8 +10,10 @@
 namespace pavo::test {
 namespace {
 
+// x 0.25 and y 0.75, as doubles.
 const std::string position = "3FD0000000000000 3FE8000000000000";
-const std::string angles = "3F000000 3F800000 C0000000 40400000";
+// Pressure 0.5, azimuth 1, altitude -2 and roll 3, as floats.
+const std::string pen = "3F000000 3F800000 C0000000 40400000";
 
 template <class Event>
 void expectTravelsAs(const Event& event, const Bytes& wire) {
@@ -25,12 +27,27 @@ Event afterTravel(const Event& event) {
 }
 
 TEST(InputEvents, TravelInTheirCompactForms) {
-    expectTravelsAs(PavoCursorEvent{0.25, 0.75, true, 2}, fromHex("B1 01 02" + position));
+    expectTravelsAs(PavoCursorEvent{0.25, 0.75, true, 2},
+                    fromHex("B1"  // cursor
+                            "01"  // visible
+                            "02"  // shape
+                            + position));
     expectTravelsAs(PavoTouchEvent{"systemGesture", 0.25, 0.75, 0x8001, 0x80000009},
-                    fromHex("B2 0A 8001 80000009" + position));
+                    fromHex("B2"        // touch
+                            "0A"        // phase: systemGesture
+                            "8001"      // tap count
+                            "80000009"  // modifier flags
+                            + position));
     expectTravelsAs(PavoPencilEvent{"hover", 0.25, 0.75, 0.5, 1, -2, 3},
-                    fromHex("B3 04 00000000" + position + angles));
-    EXPECT_TRUE(PavoCursorEvent::decodeFromWire(fromHex("B1 07 00" + position))->isVisible);
+                    fromHex("B3"        // pencil
+                            "04"        // phase: hover
+                            "00000000"  // no modifier flags
+                            + position + pen));
+    EXPECT_TRUE(PavoCursorEvent::decodeFromWire(fromHex("B1"  // cursor
+                                                        "07"  // any but 0 is visible
+                                                        "00"  // shape
+                                                        + position))
+                    ->isVisible);
 
     std::uint8_t code = 0;
     for (const char* phase : {"began", "moved", "ended", "cancelled", "move", "click", "rightClick",
@@ -63,10 +80,15 @@ TEST(InputEvents, TravelAsJsonWithoutACompactForm) {
 }
 
 TEST(InputEvents, AreNotReadFromMalformedPayloads) {
-    for (const std::string& hex :
-         {std::string(), "B2 0B 0000 00000000" + position, "B2 00 0000 00000000 00" + position,
-          "B1 00 0000 00000000" + position, "B3 05 00000000" + position + angles,
-          "B3 00 00000000" + position, "B1 01" + position}) {
+    for (const std::string& hex : {
+             std::string(),
+             "B2 0B 0000 00000000" + position,     // a touch's phase beyond the last
+             "B2 00 0000 00000000 00" + position,  // a touch with a byte too many
+             "B1 00 0000 00000000" + position,     // a cursor as long as a touch
+             "B3 05 00000000" + position + pen,    // a pencil's phase beyond the last
+             "B3 00 00000000" + position,          // a pencil without its pen
+             "B1 01" + position,                   // a cursor without its shape
+         }) {
         SCOPED_TRACE(hex);
         EXPECT_FALSE(PavoTouchEvent::decodeFromWire(fromHex(hex)));
         EXPECT_FALSE(PavoPencilEvent::decodeFromWire(fromHex(hex)));

@@ -22,6 +22,7 @@ Bytes operator+(Bytes left, const Bytes& right) {
 }
 
 Bytes header(std::uint8_t type, std::uint32_t length) {
+    // The flags, the sequence number and the timestamp are 0.
     return fromHex("9C5B") + Bytes{type} + Bytes(13) + bigEndian(length);
 }
 
@@ -34,7 +35,14 @@ Bytes oversizedHeaders(int count) {
 TEST(Packet, IsATwentyByteBigEndianHeaderAndThePayload) {
     const PavoPacket packet{control, PavoPacketFlags{0x86}, 0x01020304, 0x1122334455667788,
                             toBytes("hi")};
-    const Bytes wire = fromHex("9C5B 07 86 01020304 1122334455667788 00000002 6869");
+    const Bytes wire = fromHex(
+        "9C5B"              // magic
+        "07"                // type: control
+        "86"                // flags
+        "01020304"          // sequence number
+        "1122334455667788"  // timestamp
+        "00000002"          // payload length
+        "6869");            // payload
     EXPECT_EQ(encodePacket(packet), wire);
     EXPECT_THAT(PavoPacketReader().append(wire), ElementsAre(packet));
     EXPECT_TRUE(packet.has(PavoPacketFlags::reply) && packet.has(PavoPacketFlags::priority));

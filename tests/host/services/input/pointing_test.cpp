@@ -93,9 +93,25 @@ TEST_F(PointerInjection, ScrollingKeepsItsFractionsAndMagnifyingAddsCommand) {
     injector.injectTouch({"scroll", 1, 0});
 
     EXPECT_THAT(takeScrolls(),
-                ElementsAre(ScrollEvent{0, 1}, ScrollEvent{-1, 0}, ScrollEvent{-1, 0},
+                ElementsAre(ScrollEvent{.dy = 1, .startsAfresh = true}, ScrollEvent{-1, 0},
+                            ScrollEvent{-1, 0},
                             ScrollEvent{0, 3, Modifiers{.command = true, .shift = true}},
                             ScrollEvent{2147483647, 0}, ScrollEvent{1, 0}));
+}
+
+TEST_F(PointerInjection, AScrollThatPausesOrTurnsBackLeavesItsRemainderBehind) {
+    injector.injectTouch({"scroll", 0, 0.6});
+    clock.advance(VirtualMouse::scrollPause);
+    injector.injectTouch({"scroll", 0, 0.6});
+    clock.advance(VirtualMouse::scrollPause + 1ms);
+    injector.injectTouch({"scroll", 0, 0.9});
+    injector.injectTouch({"scroll", 0, -0.5});
+    injector.injectTouch({"scroll", 0, -0.6});
+    injector.injectTouch({"scroll", 0, -1.5});
+
+    EXPECT_THAT(takeScrolls(),
+                ElementsAre(ScrollEvent{.dy = 1, .startsAfresh = true},
+                            ScrollEvent{.dy = -1, .startsAfresh = true}, ScrollEvent{.dy = -1}));
 }
 
 TEST_F(PointerInjection, GesturesAskTheDesktopAndPressNoKeysOfTheirOwn) {
@@ -145,7 +161,7 @@ TEST_F(PointerInjection, ANumberThatIsNotFiniteLeavesNoTrace) {
     injector.injectTouch({"scroll", 0, 0.5});
 
     EXPECT_THAT(takeMouse(), ElementsAre(is(move, {1526, 100})));
-    EXPECT_THAT(takeScrolls(), ElementsAre(ScrollEvent{0, 1}));
+    EXPECT_THAT(takeScrolls(), ElementsAre(ScrollEvent{.dy = 1, .startsAfresh = true}));
 }
 
 TEST_F(PointerInjection, ADragThatEndsNowhereEndsWhereItWas) {

@@ -1,5 +1,6 @@
 #include "host/services/tailscale/tailscale_status.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace pavo::test {
@@ -25,6 +26,28 @@ TEST(TailscaleStatus, ListsIosPeersWithAnIPv4AddressOnlineFirst) {
                                 {"Localhost", "localhost", "100.64.0.4", false},
                                 {"iPad", "iPad", "100.64.0.2", false},
                             }));
+}
+
+TEST(TailscaleStatus, ANodeThatIsNotRunningHasNoAddressAndNoPeers) {
+    // A stopped node keeps its addresses and the peers of its last network map.
+    const auto withState = [](std::string_view state) {
+        return readTailscaleStatus(fmt::format(R"({{{}
+            "Self": {{"TailscaleIPs": ["100.64.0.1"], "Online": false}},
+            "Peer": {{"a": {{"OS": "iOS", "TailscaleIPs": ["100.64.0.2"], "Online": true}}}}}})",
+                                               state));
+    };
+    for (const auto* state : {R"("BackendState": "Running",)", R"("BackendState": null,)", ""}) {
+        const auto status = withState(state);
+        EXPECT_EQ(status.selfAddress, "100.64.0.1") << state;
+        EXPECT_THAT(status.peers, testing::SizeIs(1)) << state;
+    }
+    for (const auto* state : {"Stopped", "NeedsLogin", "NeedsMachineAuth", "Starting", "running"}) {
+        const auto status = withState(fmt::format(R"("BackendState": "{}",)", state));
+        EXPECT_TRUE(status.isAnswer) << state;
+        EXPECT_FALSE(status.selfAddress) << state;
+        EXPECT_THAT(status.peers, testing::IsEmpty()) << state;
+    }
+    EXPECT_FALSE(withState(R"("BackendState": 1,)").isAnswer);
 }
 
 TEST(TailscaleStatus, IsEmptyWhenAnythingHasTheWrongType) {

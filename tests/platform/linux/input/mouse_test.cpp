@@ -83,6 +83,32 @@ TEST_F(XMouseInput, AScrollBeyondTheBoundCarriesTheRestToTheNext) {
     EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
 }
 
+TEST_F(XMouseInput, WhatAScrollCouldNotTurnIsDroppedWhenItTurnsBackOrPauses) {
+    constexpr int step = XMouse::pixelsPerWheelStep;
+    injector->injectTouch({"move", 0.5, 0.5});
+    injector->injectTouch({"scroll", 0, 30 * step});
+    injector->injectTouch({"scroll", 0, -step});
+    injector->injectTouch({"scroll", 0, 30 * step});
+    clock.advance(VirtualMouse::scrollPause + 1ms);
+    injector->injectTouch({"scroll", 0, step});
+
+    // Less than a step is carried only while the scroll goes on.
+    injector->injectTouch({"scroll", 3 * step / 4, 0});
+    clock.advance(VirtualMouse::scrollPause);
+    injector->injectTouch({"scroll", 3 * step / 4, 0});
+    clock.advance(VirtualMouse::scrollPause + 1ms);
+    injector->injectTouch({"scroll", 3 * step / 4, 0});
+    injector->injectTouch({"rightClick", -1, -1});
+
+    const XPixel centre{1000, 600};
+    std::vector<Matcher<ReceivedInput>> expected(25, is(4, centre));
+    expected.push_back(is(5, centre));
+    expected.insert(expected.end(), 26, is(4, centre));
+    expected.push_back(is(6, centre));
+    expected.push_back(is(3, centre));
+    EXPECT_THAT(window.await(XCB_BUTTON_PRESS, expected.size()), ElementsAreArray(expected));
+}
+
 /// Has the window manager go by another name while it lives.
 class WindowManagerName {
 public:

@@ -80,8 +80,16 @@ TEST_F(LinkTest, ADialWaitsForAHostThatIsNotListeningYet) {
 }
 
 TEST_F(LinkTest, AHangUpIsARefusalOnlyOnceTheKeyWasOffered) {
-    const Bytes serverHello = fromHex("16 0303 0035 02 00002D 0303" + std::string(64, '1') +
-                                      "00 00A8 00 0005 FF01000100 0E 000000");
+    const Bytes serverHello = fromHex(
+        "16 0303 0035"            // handshake record, TLS 1.2, 53 bytes
+        "02 00002D"               // server hello, 45 bytes
+        "0303"                    // TLS 1.2
+        + std::string(64, '1') +  // random
+        "00"                      // no session id
+        "00A8"                    // TLS_PSK_WITH_AES_128_GCM_SHA256
+        "00"                      // no compression
+        "0005 FF01 0001 00"       // extensions: renegotiation info
+        "0E 000000");             // server hello done
     const RawSocket server;
     server.bindTo("127.0.0.1", port = 9339);
     ASSERT_EQ(::listen(server.descriptor.get(), 1), 0);
