@@ -1,6 +1,7 @@
 #include "shared/credentials/credential_ledger.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pavo {
 namespace {
@@ -27,9 +28,34 @@ PavoRotationAction actionFor(const PavoCredentialSlots& slots, bool supportsRota
 PavoCredentialLedger PavoCredentialLedger::create(const std::string& bootstrapIdentity,
                                                   const std::optional<PavoTLSCredential>& existing,
                                                   WallTime now) {
-    const bool isReusable = existing && existing->identity == bootstrapIdentity;
+    const bool isReusable =
+        existing && existing->identity == bootstrapIdentity && existing->key().has_value();
     auto credential = isReusable ? *existing : PavoTLSCredential::generate(bootstrapIdentity);
     return {.bootstrap = {.credential = std::move(credential), .issuedAt = now}};
+}
+
+int PavoCredentialLedger::refuseDamagedKeys(WallTime now) {
+    const bool isBootstrapSound = bootstrap.isSound();
+    if (!isBootstrapSound) {
+        // Its epoch goes on if it can; nothing depends on one that can't.
+        const bool isLastEpoch = bootstrap.epoch == std::numeric_limits<std::int64_t>::max();
+        bootstrap = {.credential = PavoTLSCredential::generate(bootstrap.credential.identity),
+                     .epoch = isLastEpoch ? 0 : bootstrap.epoch + 1,
+                     .issuedAt = now};
+    }
+    int refused = isBootstrapSound ? 0 : 1;
+    const auto refuse = [&](std::optional<PavoRotatingCredential>& key) {
+        if (!key || key->isSound()) return;
+        key.reset();
+        ++refused;
+    };
+    for (auto& [deviceId, slots] : devices) {
+        refuse(slots.previous);
+        refuse(slots.pending);
+    }
+    refused += static_cast<int>(std::erase_if(
+        devices, [](const auto& device) { return !device.second.current.isSound(); }));
+    return refused;
 }
 
 std::vector<PavoTLSCredential> PavoCredentialLedger::acceptedCredentials(WallTime now) const {
