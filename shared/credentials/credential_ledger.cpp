@@ -142,7 +142,7 @@ bool PavoCredentialLedger::rotateBootstrapIfNeeded(const std::set<std::string>& 
     const bool isDue = force || now - bootstrap.issuedAt > PavoCredentialRotation::bootstrapMaxAge;
     if (!isDue || isBootstrapNeeded(trustedDeviceIds)) return false;
     bootstrap = {.credential = PavoTLSCredential::generate(bootstrap.credential.identity),
-                 .epoch = bootstrap.epoch + 1,
+                 .epoch = PavoRotatingCredential::epochAfter(bootstrap.epoch),
                  .issuedAt = now};
     return true;
 }

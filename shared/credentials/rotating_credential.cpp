@@ -49,6 +49,13 @@ bool PavoRotatingCredential::isSound() const {
     return credential.key() && epoch < std::numeric_limits<std::int64_t>::max();
 }
 
+std::int64_t PavoRotatingCredential::epochAfter(std::int64_t epoch) {
+    if (epoch == std::numeric_limits<std::int64_t>::max()) {
+        throw PavoTLSError(PavoTLSError::Kind::invalidCredential);
+    }
+    return epoch + 1;
+}
+
 bool PavoRotatingCredential::isUsable(WallTime now) const {
     // Compared as numbers: chrono's >= holds for a date that is not a number.
     const bool isIssued =

@@ -60,6 +60,9 @@ struct PavoRotatingCredential {
     /// Its key is usable and its epoch can still be followed by another.
     bool isSound() const;
 
+    /// The next epoch. Throws `PavoTLSError` after the last, which no sound key has reached.
+    static std::int64_t epochAfter(std::int64_t epoch);
+
     bool isUsable(WallTime now) const;
 
     /// A copy that expires at `deadline`, unless it does so earlier anyway.

@@ -198,6 +198,20 @@ TEST_F(LedgerTest, ADamagedKeyIsRefusedAndCostsOnlyItsOwnTablet) {
     EXPECT_NO_THROW(PavoTLS::makeParameters(ledger.dialCredentials(std::nullopt, now())));
 }
 
+TEST_F(LedgerTest, AnEpochIsNeverTakenPastTheLast) {
+    constexpr auto lastEpoch = std::numeric_limits<std::int64_t>::max();
+    ledger.bootstrap.epoch = lastEpoch - 1;
+    EXPECT_TRUE(ledger.rotateBootstrapIfNeeded({}, now(), /*force=*/true));
+    const auto renewed = ledger;
+    EXPECT_THROW(ledger.rotateBootstrapIfNeeded({}, now(), /*force=*/true), PavoTLSError);
+    EXPECT_EQ(ledger, renewed);
+
+    pair("a");
+    ledger.devices["a"].current.epoch = lastEpoch;
+    EXPECT_THROW(issue("a"), PavoTLSError);
+    EXPECT_EQ(ledger.devices["a"].pending, std::nullopt);
+}
+
 TEST(CredentialLedger, IsNotMadeAroundAnUnusableTransportKey) {
     const PavoTLSCredential damaged{"host", "c2VjcmV0"};
     const auto ledger = PavoCredentialLedger::create("host", damaged, WallTime{});
