@@ -37,10 +37,10 @@ PavoCredentialLedger PavoCredentialLedger::create(const std::string& bootstrapId
 int PavoCredentialLedger::refuseDamagedKeys(WallTime now) {
     const bool isBootstrapSound = bootstrap.isSound();
     if (!isBootstrapSound) {
-        // Its epoch goes on if it can; nothing depends on one that can't.
-        const bool isLastEpoch = bootstrap.epoch == std::numeric_limits<std::int64_t>::max();
+        // Its epoch goes on while the next one is sound; nothing depends on one that isn't.
+        const bool canGoOn = bootstrap.epoch < std::numeric_limits<std::int64_t>::max() - 1;
         bootstrap = {.credential = PavoTLSCredential::generate(bootstrap.credential.identity),
-                     .epoch = isLastEpoch ? 0 : bootstrap.epoch + 1,
+                     .epoch = canGoOn ? bootstrap.epoch + 1 : 0,
                      .issuedAt = now};
     }
     int refused = isBootstrapSound ? 0 : 1;

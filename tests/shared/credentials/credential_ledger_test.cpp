@@ -194,6 +194,11 @@ TEST_F(LedgerTest, ADamagedKeyIsRefusedAndCostsOnlyItsOwnTablet) {
     const auto epoch = ledger.bootstrap.epoch;
     EXPECT_EQ(ledger.refuseDamagedKeys(now()), 1);
     EXPECT_EQ(ledger.bootstrap.epoch, epoch + 1);
+    ledger.bootstrap.epoch = lastEpoch - 1;
+    ledger.bootstrap.credential.secret = "QJK=";
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 1);
+    EXPECT_EQ(ledger.bootstrap.epoch, 0);
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 0);
     EXPECT_NO_THROW(PavoTLS::makeParameters(accepted()));
     EXPECT_NO_THROW(PavoTLS::makeParameters(ledger.dialCredentials(std::nullopt, now())));
 }
