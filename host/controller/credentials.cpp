@@ -1,7 +1,6 @@
 // The ledger of pre-shared keys: loading it, changing it, and holding each hello against it.
 
 #include <algorithm>
-#include <ranges>
 
 #include "host/controller/controller.h"
 
@@ -75,8 +74,9 @@ bool PavoMacController::updateCredentialLedger(const LedgerChange& change) {
 std::optional<std::set<std::string>> PavoMacController::trustedDeviceIds() {
     const auto devices = trustStore_.loadTrustedDevices();
     if (!devices) return std::nullopt;
-    const auto ids = std::views::keys(*devices);
-    return std::set(ids.begin(), ids.end());
+    std::set<std::string> ids;
+    for (const auto& [id, secret] : *devices) ids.insert(id);
+    return ids;
 }
 
 /// Not knowing who is trusted, it cannot know that nobody needs the key any more.

@@ -1,9 +1,12 @@
 #include "host/controller/trust_store.h"
 
+#include "platform/log.h"
 #include "shared/credentials/credential_storage.h"
 
 namespace pavo {
 namespace {
+
+constexpr Log logger{"PavoTrustStore"};
 
 constexpr auto trustedAccount = "mac.trusted";
 constexpr auto ledgerAccount = "mac.ledger";
@@ -69,6 +72,9 @@ PavoTrustStore::LedgerOutcome PavoTrustStore::loadOrBootstrapLedger(DeviceIdenti
         if (!ledger || ledger->bootstrap.credential.identity != deviceId) {
             const auto transport = storage.load<PavoTLSCredential>(transportAccount);
             ledger = PavoCredentialLedger::create(deviceId, transport, now);
+            saveLedger(*ledger);
+        } else if (const int refused = ledger->refuseDamagedKeys(now)) {
+            logger.error("Security: dropped {} damaged pairing keys from the ledger", refused);
             saveLedger(*ledger);
         }
         return {.ledger = std::move(ledger)};

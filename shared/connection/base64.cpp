@@ -40,6 +40,9 @@ std::optional<Bytes> decodeBase64(std::string_view text) {
         bitCount -= 8;
         bytes.push_back(static_cast<std::uint8_t>(bits >> bitCount));
     }
+    // The bits that the padding leaves over are zero, or else two texts would give the same bytes.
+    const bool hasStrayBits = (bits & ((1U << bitCount) - 1)) != 0;
+    if (hasStrayBits) return std::nullopt;
     return bytes;
 }
 

@@ -1,6 +1,7 @@
 #include "shared/credentials/credential_ledger.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pavo {
 namespace {
@@ -27,9 +28,34 @@ PavoRotationAction actionFor(const PavoCredentialSlots& slots, bool supportsRota
 PavoCredentialLedger PavoCredentialLedger::create(const std::string& bootstrapIdentity,
                                                   const std::optional<PavoTLSCredential>& existing,
                                                   WallTime now) {
-    const bool isReusable = existing && existing->identity == bootstrapIdentity;
+    const bool isReusable =
+        existing && existing->identity == bootstrapIdentity && existing->key().has_value();
     auto credential = isReusable ? *existing : PavoTLSCredential::generate(bootstrapIdentity);
     return {.bootstrap = {.credential = std::move(credential), .issuedAt = now}};
+}
+
+int PavoCredentialLedger::refuseDamagedKeys(WallTime now) {
+    const bool isBootstrapSound = bootstrap.isSound();
+    if (!isBootstrapSound) {
+        // Its epoch goes on while the next one is sound; nothing depends on one that isn't.
+        const bool canGoOn = bootstrap.epoch < std::numeric_limits<std::int64_t>::max() - 1;
+        bootstrap = {.credential = PavoTLSCredential::generate(bootstrap.credential.identity),
+                     .epoch = canGoOn ? bootstrap.epoch + 1 : 0,
+                     .issuedAt = now};
+    }
+    int refused = isBootstrapSound ? 0 : 1;
+    const auto refuse = [&](std::optional<PavoRotatingCredential>& key) {
+        if (!key || key->isSound()) return;
+        key.reset();
+        ++refused;
+    };
+    for (auto& [deviceId, slots] : devices) {
+        refuse(slots.previous);
+        refuse(slots.pending);
+    }
+    refused += static_cast<int>(std::erase_if(
+        devices, [](const auto& device) { return !device.second.current.isSound(); }));
+    return refused;
 }
 
 std::vector<PavoTLSCredential> PavoCredentialLedger::acceptedCredentials(WallTime now) const {
@@ -116,7 +142,7 @@ bool PavoCredentialLedger::rotateBootstrapIfNeeded(const std::set<std::string>& 
     const bool isDue = force || now - bootstrap.issuedAt > PavoCredentialRotation::bootstrapMaxAge;
     if (!isDue || isBootstrapNeeded(trustedDeviceIds)) return false;
     bootstrap = {.credential = PavoTLSCredential::generate(bootstrap.credential.identity),
-                 .epoch = bootstrap.epoch + 1,
+                 .epoch = PavoRotatingCredential::epochAfter(bootstrap.epoch),
                  .issuedAt = now};
     return true;
 }

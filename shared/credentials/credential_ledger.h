@@ -43,6 +43,12 @@ struct PavoCredentialLedger {
                                        const std::optional<PavoTLSCredential>& existing,
                                        WallTime now);
 
+    /// Drops what a damaged store may hold and no link could use, so that it costs only its own
+    /// tablet: a damaged pending or previous key, a tablet whose current key is damaged (it pairs
+    /// again), and an epoch that can't be followed. A damaged QR key is renewed. Gives how many
+    /// keys went. Throws `PavoTLSError`, and then changes nothing.
+    int refuseDamagedKeys(WallTime now);
+
     /// What the listener takes, in a stable order.
     std::vector<PavoTLSCredential> acceptedCredentials(WallTime now) const;
 

@@ -26,7 +26,8 @@ bool PavoCredentialSlots::needsRotation(WallTime now) const {
 PavoRotatingCredential PavoCredentialSlots::issue(std::string_view baseIdentity, WallTime now) {
     if (!hasUsablePending(now)) {
         const auto lastEpoch = std::max(current.epoch, pending ? pending->epoch : 0);
-        pending = PavoRotatingCredential::generate(baseIdentity, lastEpoch + 1, now);
+        const auto epoch = PavoRotatingCredential::epochAfter(lastEpoch);
+        pending = PavoRotatingCredential::generate(baseIdentity, epoch, now);
     }
     return *pending;
 }

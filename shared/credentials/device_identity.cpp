@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "platform/random.h"
+#include "shared/credentials/rotating_credential.h"
 
 namespace pavo {
 namespace {
@@ -9,8 +10,12 @@ namespace {
 constexpr Log logger{"DeviceIdentity"};
 constexpr auto account = "device.id";
 
-std::optional<std::string> unlessEmpty(std::optional<std::string> text) {
-    return text == "" ? std::nullopt : std::move(text);
+/// An identifier that can't be the base of keys is damaged, and gives way to a new one.
+std::optional<std::string> ifUsable(std::optional<std::string> text, const char* where) {
+    if (!text || text->empty()) return std::nullopt;
+    if (PavoRotatingCredential::isUsableBaseIdentity(*text)) return text;
+    logger.error("Ignoring a damaged device identity in {}", where);
+    return std::nullopt;
 }
 
 void warnOfFailedWrite(const PavoKeychain::Failure& failure) {
@@ -52,7 +57,7 @@ bool DeviceIdentity::renew() {
 }
 
 std::string DeviceIdentity::resolve() {
-    if (const auto stored = unlessEmpty(keychain_.lookup(account))) {
+    if (const auto stored = ifUsable(keychain_.lookup(account), "Keychain")) {
         if (isCopyMadeUp_) saveCopy(*stored);
         return *stored;
     }
@@ -93,7 +98,7 @@ std::string DeviceIdentity::provisional(const PavoKeychain::Failure& cause) {
 }
 
 std::optional<std::string> DeviceIdentity::savedCopy() const {
-    return unlessEmpty(settings_.string(PavoSettingsKey::deviceUUID));
+    return ifUsable(settings_.string(PavoSettingsKey::deviceUUID), "UserDefaults");
 }
 
 void DeviceIdentity::saveCopy(const std::string& identifier) {

@@ -1,6 +1,7 @@
 #include "shared/credentials/rotating_credential.h"
 
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -11,6 +12,8 @@ namespace pavo {
 namespace {
 
 constexpr std::size_t identitySuffixBytes = 8;
+static_assert(PavoRotatingCredential::maxBaseIdentityBytes + 1 + 2 * identitySuffixBytes ==
+              PavoTLSCredential::maxIdentityBytes);
 
 std::string randomIdentitySuffix() {
     try {
@@ -35,6 +38,22 @@ PavoRotatingCredential PavoRotatingCredential::generate(std::string_view baseIde
 bool PavoRotatingCredential::isDerivedIdentity(std::string_view identity, std::string_view base) {
     return identity.size() > base.size() + 1 && identity.starts_with(base) &&
            identity[base.size()] == '.';
+}
+
+bool PavoRotatingCredential::isUsableBaseIdentity(std::string_view identity) {
+    return !identity.empty() && identity.size() <= maxBaseIdentityBytes &&
+           identity.find('\0') == std::string_view::npos;
+}
+
+bool PavoRotatingCredential::isSound() const {
+    return credential.key() && epoch < std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t PavoRotatingCredential::epochAfter(std::int64_t epoch) {
+    if (epoch == std::numeric_limits<std::int64_t>::max()) {
+        throw PavoTLSError(PavoTLSError::Kind::invalidCredential);
+    }
+    return epoch + 1;
 }
 
 bool PavoRotatingCredential::isUsable(WallTime now) const {

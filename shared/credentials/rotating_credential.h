@@ -43,6 +43,9 @@ struct PavoRotatingCredential {
     WallTime issuedAt{};
     WallTime expiresAt = PavoCredentialRotation::neverExpires;
 
+    /// The longest base whose derived identities are still usable ones.
+    static constexpr std::size_t maxBaseIdentityBytes = PavoTLSCredential::maxIdentityBytes - 17;
+
     /// A new key whose identity is the base, a full stop and 16 random hexadecimal digits. Throws
     /// `PavoTLSError`.
     static PavoRotatingCredential generate(std::string_view baseIdentity, std::int64_t epoch,
@@ -50,6 +53,15 @@ struct PavoRotatingCredential {
                                            std::optional<Seconds> lifetime = std::nullopt);
 
     static bool isDerivedIdentity(std::string_view identity, std::string_view base);
+
+    /// A base from which keys can be derived: not empty, not too long, and without a zero byte.
+    static bool isUsableBaseIdentity(std::string_view identity);
+
+    /// Its key is usable and its epoch can still be followed by another.
+    bool isSound() const;
+
+    /// The next epoch. Throws `PavoTLSError` after the last, which no sound key has reached.
+    static std::int64_t epochAfter(std::int64_t epoch);
 
     bool isUsable(WallTime now) const;
 

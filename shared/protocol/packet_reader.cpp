@@ -50,7 +50,10 @@ std::vector<PavoPacket> PavoPacketReader::append(ByteView bytes) {
 
     std::vector<PavoPacket> packets;
     ByteView unread = buffer_;
-    while (const std::size_t consumed = readPacket(unread, packets)) {
+    for (;;) {
+        if (isSearching_) unread = unread.subspan(skipToMagic(unread));
+        const std::size_t consumed = isSearching_ ? 0 : readPacket(unread, packets);
+        if (consumed == 0) break;
         unread = unread.subspan(consumed);
     }
     buffer_.erase(buffer_.begin(), buffer_.end() - std::ssize(unread));
@@ -60,11 +63,11 @@ std::vector<PavoPacket> PavoPacketReader::append(ByteView bytes) {
 std::size_t PavoPacketReader::readPacket(ByteView unread, std::vector<PavoPacket>& packets) {
     if (unread.size() < PavoPacket::headerSize) return 0;
     const Header header = readHeader(unread);
-    if (header.magic != PavoPacket::magic) return resynchronise(unread);
+    if (header.magic != PavoPacket::magic) return loseSync(unread);
     if (isOversized(header)) {
         logger.error("Security Error: Excessive payload size ({}) for type {}. Discarding packet.",
                      asPrivate(header.length), header.type ? nameOf(*header.type) : "nil");
-        return resynchronise(unread);
+        return loseSync(unread);
     }
 
     const std::size_t framedSize = PavoPacket::headerSize + header.length;
@@ -78,18 +81,27 @@ std::size_t PavoPacketReader::readPacket(ByteView unread, std::vector<PavoPacket
     return framedSize;
 }
 
-std::size_t PavoPacketReader::resynchronise(ByteView unread) {
-    const auto nextMagic = std::ranges::search(unread.subspan(1), magicBytes);
-    if (nextMagic.empty()) {
-        const bool mayBeginMagic = unread.back() == magicBytes.front();
-        return unread.size() - (mayBeginMagic ? 1 : 0);
-    }
-
+std::size_t PavoPacketReader::loseSync(ByteView unread) {
     ++resyncFailures_;
-    if (!exceededResyncLimit()) return nextMagic.begin() - unread.begin();
+    if (!exceededResyncLimit()) {
+        isSearching_ = true;
+        return 1;
+    }
     logger.error("Security: {} resyncs without a valid packet; flagging connection for close.",
                  resyncFailures_);
     return unread.size();
+}
+
+std::size_t PavoPacketReader::skipToMagic(ByteView unread) {
+    const auto nextMagic =
+        std::search(unread.begin(), unread.end(), magicBytes.begin(), magicBytes.end());
+    if (nextMagic != unread.end()) {
+        isSearching_ = false;
+        return nextMagic - unread.begin();
+    }
+    // A magic may be split across two blocks.
+    const bool mayBeginMagic = !unread.empty() && unread.back() == magicBytes.front();
+    return unread.size() - (mayBeginMagic ? 1 : 0);
 }
 
 }  // namespace pavo

@@ -21,12 +21,16 @@ public:
     void reset() { *this = {}; }
 
 private:
-    /// Both take the bytes not yet read, and give how many of them they have dealt with.
+    /// All three take the bytes not yet read, and give how many of them they have dealt with.
     std::size_t readPacket(ByteView unread, std::vector<PavoPacket>& packets);
-    std::size_t resynchronise(ByteView unread);
+    std::size_t loseSync(ByteView unread);
+    std::size_t skipToMagic(ByteView unread);
 
     Bytes buffer_;
     int resyncFailures_ = 0;
+    /// A bad header was counted, and no magic has come since. The search goes on in later bytes, so
+    /// that a bad header counts once however the stream is cut.
+    bool isSearching_ = false;
 };
 
 }  // namespace pavo

@@ -49,16 +49,24 @@ bool readExactly(StreamSocket& daemon, std::span<std::uint8_t> buffer) {
     return true;
 }
 
+std::uint32_t littleEndianAt(ByteView bytes, std::size_t offset) {
+    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+           static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+}
+
+/// usbmuxd answers in XML. Another form of property list would reach a parser that is far slower,
+/// and that recurses as deeply as the list nests.
 PropertyList readPropertyList(StreamSocket& daemon) {
     std::array<std::uint8_t, headerSize> header{};
     if (!readExactly(daemon, header)) return nullptr;
-    const std::uint32_t length = header[0] | header[1] << 8 | header[2] << 16 | header[3] << 24;
+    const std::uint32_t length = littleEndianAt(header, 0);
     if (length <= headerSize || length > largestFrame) return nullptr;
 
     Bytes payload(length - headerSize);
     if (!readExactly(daemon, payload)) return nullptr;
+    if (littleEndianAt(header, 8) != propertyListType) return nullptr;
     plist_t list = nullptr;
-    plist_from_memory(asText(payload).data(), payload.size(), &list);
+    plist_from_xml(asText(payload).data(), payload.size(), &list);
     return PropertyList(list);
 }
 

@@ -1,3 +1,4 @@
+#include "shared/protocol/json_record.h"
 #include "tests/host/controller/controller_test.h"
 
 namespace pavo::test {
@@ -169,6 +170,22 @@ TEST_F(Credentials, AnOldCodeKeyIsRenewedOnlyIfTheNewOneCanBeStored) {
     platform.secretStore.writeOutage.reset();
     start();
     EXPECT_FALSE(accepts(firstCodeKey));
+}
+
+TEST_F(Credentials, ADamagedKeyInTheKeyringCostsOnlyItsOwnTablet) {
+    pairAndLeave(tablet);
+    pairAndLeave(other);
+    auto& stored = platform.secretStore.items.at("mac.ledger");
+    auto ledger = json::decode<PavoCredentialLedger>(stored).value();
+    ledger.devices.at("bob").current.credential.secret = "c2VjcmV0";
+    stored = json::encode(ledger).value();
+
+    start();
+    EXPECT_EQ(status(), ready);
+    EXPECT_TRUE(accepts(tablet.key.value()));
+    EXPECT_FALSE(accepts(other.key.value()));
+    tablet.visit();
+    EXPECT_EQ(status(), streaming);
 }
 
 TEST_F(Credentials, ALockedKeyringLosesNoPairing) {

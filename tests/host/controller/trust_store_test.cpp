@@ -2,10 +2,12 @@
 
 #include <gmock/gmock.h>
 
+#include "shared/connection/tls_parameters.h"
 #include "shared/protocol/json_record.h"
 #include "tests/support/fake_host_name.h"
 #include "tests/support/fake_preferences.h"
 #include "tests/support/fake_secret_store.h"
+#include "tests/support/log_recorder.h"
 
 namespace pavo::test {
 namespace {
@@ -62,6 +64,27 @@ TEST_F(TrustStoreTest, DamagedItemsReadAsAbsent) {
     EXPECT_EQ(ledger.bootstrap.credential.identity, "host");
     EXPECT_EQ(store.items["mac.ledger"], json::encode(ledger));
     EXPECT_EQ(store.items["mac.transport"], json::encode(ledger.bootstrap.credential));
+}
+
+TEST_F(TrustStoreTest, ADamagedKeyIsDroppedAndLoggedWithoutItsSecret) {
+    const LogRecorder log;
+    auto ledger = storeLedgerOf("host");
+    ledger.rotationAction("other", true, true, now);
+    ledger.devices["tablet"].current.credential.secret = "c2VjcmV0";
+    store.items["mac.ledger"] = json::encode(ledger).value();
+
+    ledger.devices.erase("tablet");
+    EXPECT_EQ(load().ledger, ledger);
+    EXPECT_EQ(store.items["mac.ledger"], json::encode(ledger));
+    EXPECT_TRUE(log.contains("Security: dropped 1 damaged pairing keys from the ledger"));
+    EXPECT_FALSE(log.contains("c2VjcmV0"));
+}
+
+TEST_F(TrustStoreTest, ADamagedTransportKeyIsNotTakenIntoANewLedger) {
+    store.items["mac.transport"] = R"({"identity":"host","secret":"c2VjcmV0"})";
+    const auto ledger = load().ledger.value();
+    EXPECT_EQ(ledger.bootstrap.credential.identity, "host");
+    EXPECT_NO_THROW(PavoTLS::makeParameters(ledger.acceptedCredentials(now)));
 }
 
 TEST_F(TrustStoreTest, AnotherHostsLedgerIsReplacedAroundThisHostsTransportKey) {

@@ -18,6 +18,19 @@ TEST(TlsCredential, IsGeneratedWithAFreshKeyForAUsableIdentity) {
     EXPECT_THROW(PavoTLSCredential::generate(std::string(255, 'a') + "é"), PavoTLSError);
 }
 
+TEST(Base64, DecodesEachByteStringFromOneTextOnly) {
+    const std::pair<std::string_view, std::optional<Bytes>> cases[] = {
+        {"QJI=", fromHex("4092")}, {"QQ==", fromHex("41")}, {"", Bytes{}},
+        {"QJK=", std::nullopt},    {"QR==", std::nullopt},  {"Q===", std::nullopt},
+        {"QJ=I", std::nullopt},    {"QJI", std::nullopt},   {"QJI =", std::nullopt},
+    };
+    for (const auto& [text, bytes] : cases) EXPECT_EQ(decodeBase64(text), bytes) << text;
+    for (std::size_t size = 0; size < 6; ++size) {
+        const Bytes some(size, 0xA5);
+        EXPECT_EQ(decodeBase64(encodeBase64(some)), some);
+    }
+}
+
 TEST(TlsParameters, HoldTheDecodedKeysInOrder) {
     const Bytes key = fromHex("000102030405060708090A0B0C0D0E0F 101112131415161718191A1B1C FBFFFE");
     EXPECT_EQ(encodeBase64(key), secret);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "shared/connection/tls_parameters.h"
 #include "shared/credentials/credential_storage.h"
 #include "shared/credentials/dial_plan.h"
 #include "tests/support/test_scheduler.h"
@@ -163,6 +164,64 @@ TEST_F(LedgerTest, KeysAreListedInTheOrderInWhichToTryThem) {
     clock.shiftWallTime(-days(2));
     EXPECT_TRUE(accepted().empty());
     EXPECT_TRUE(ledger.dialCredentials("b", now()).empty());
+}
+
+TEST_F(LedgerTest, ADamagedKeyIsRefusedAndCostsOnlyItsOwnTablet) {
+    constexpr auto lastEpoch = std::numeric_limits<std::int64_t>::max();
+    pair("a");
+    const auto own = rotate("a");
+    issue("a");
+    ledger.devices["a"].pending->epoch = lastEpoch;
+    pair("b");
+    ledger.devices["b"].current.credential.secret = "c2VjcmV0";
+    pair("c");
+    ledger.devices["c"].current.credential.identity = "";
+    pair("d");
+    const auto seed = ledger.devices["d"];
+    ledger.bootstrap.epoch = lastEpoch;
+
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 4);
+    EXPECT_EQ(ledger.bootstrap.epoch, 0);
+    EXPECT_TRUE(ledger.bootstrap.isUsable(now()));
+    EXPECT_THAT(ledger.devices, ElementsAre(testing::Key("a"), testing::Key("d")));
+    EXPECT_EQ(ledger.devices["a"], (PavoCredentialSlots{.current = {own, 1, now()}}));
+    EXPECT_EQ(ledger.devices["d"], seed);
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 0);
+    EXPECT_EQ(issue("a").epoch, 2);
+    EXPECT_EQ(hello("b"), Action::issue);
+
+    ledger.bootstrap.credential.secret += "=";
+    const auto epoch = ledger.bootstrap.epoch;
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 1);
+    EXPECT_EQ(ledger.bootstrap.epoch, epoch + 1);
+    ledger.bootstrap.epoch = lastEpoch - 1;
+    ledger.bootstrap.credential.secret = "QJK=";
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 1);
+    EXPECT_EQ(ledger.bootstrap.epoch, 0);
+    EXPECT_EQ(ledger.refuseDamagedKeys(now()), 0);
+    EXPECT_NO_THROW(PavoTLS::makeParameters(accepted()));
+    EXPECT_NO_THROW(PavoTLS::makeParameters(ledger.dialCredentials(std::nullopt, now())));
+}
+
+TEST_F(LedgerTest, AnEpochIsNeverTakenPastTheLast) {
+    constexpr auto lastEpoch = std::numeric_limits<std::int64_t>::max();
+    ledger.bootstrap.epoch = lastEpoch - 1;
+    EXPECT_TRUE(ledger.rotateBootstrapIfNeeded({}, now(), /*force=*/true));
+    const auto renewed = ledger;
+    EXPECT_THROW(ledger.rotateBootstrapIfNeeded({}, now(), /*force=*/true), PavoTLSError);
+    EXPECT_EQ(ledger, renewed);
+
+    pair("a");
+    ledger.devices["a"].current.epoch = lastEpoch;
+    EXPECT_THROW(issue("a"), PavoTLSError);
+    EXPECT_EQ(ledger.devices["a"].pending, std::nullopt);
+}
+
+TEST(CredentialLedger, IsNotMadeAroundAnUnusableTransportKey) {
+    const PavoTLSCredential damaged{"host", "c2VjcmV0"};
+    const auto ledger = PavoCredentialLedger::create("host", damaged, WallTime{});
+    EXPECT_EQ(ledger.bootstrap.credential.identity, "host");
+    EXPECT_TRUE(ledger.bootstrap.credential.key());
 }
 
 TEST(CredentialStorage, KeepsALedgerInItsStoredForm) {

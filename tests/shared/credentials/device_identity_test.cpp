@@ -46,6 +46,28 @@ TEST_F(DeviceIdentityTest, ANewOneReplacesEmptyTextsAndLasts) {
     EXPECT_EQ(identity.current(), made);
 }
 
+TEST_F(DeviceIdentityTest, OneThatCannotBeTheBaseOfKeysIsReplaced) {
+    const std::string longest(239, 'a');
+    stored() = longest;
+    EXPECT_EQ(identity.current(), longest);
+
+    for (const std::string& damaged : {std::string(240, 'a'), std::string("a\0b", 3)}) {
+        SCOPED_TRACE(damaged.size());
+        stored() = damaged;
+        setCopy(damaged);
+        const auto made = atNextStart();
+        EXPECT_THAT(made, testing::MatchesRegex("[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}"));
+        EXPECT_EQ(stored(), made);
+        EXPECT_EQ(copy(), made);
+        EXPECT_TRUE(log.contains("Ignoring a damaged device identity in Keychain"));
+    }
+
+    stored() = std::string(300, 'a');
+    setCopy("copy");
+    EXPECT_EQ(atNextStart(), "copy");
+    EXPECT_EQ(stored(), "copy");
+}
+
 TEST_F(DeviceIdentityTest, ANewOneThatTheKeyringRefusesIsRestoredFromItsCopy) {
     store.writeOutage = Status::refused;
     const auto made = identity.confirmed();

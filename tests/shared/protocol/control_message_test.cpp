@@ -118,12 +118,13 @@ TEST(ControlMessage, IsNotReadWhenAnyPartIsMalformed) {
     }
 }
 
-TEST(ControlMessage, SurvivesNestingAsDeepAsAPacketAllows) {
+TEST(ControlMessage, IsRefusedWhenNestedFarDeeperThanAnyMessage) {
     const std::size_t size = PavoPacketLimits::maxPayloadBytesFor(PavoPacketType::control);
     const std::string deep = std::string(size / 2 - 20, '[') + std::string(size / 2 - 20, ']');
     EXPECT_FALSE(decode(std::string(size, '[')));
     EXPECT_FALSE(decode(R"({"hello":{"_0":)" + deep + "}}"));
-    EXPECT_TRUE(decode(R"({"streamReady":{"x":)" + deep + "}}"));
+    EXPECT_FALSE(decode(R"({"streamReady":{"x":)" + deep + "}}"));
+    EXPECT_TRUE(decode(R"({"streamReady":{"x":[[{"y":[[[]]]}]]}})"));
 }
 
 TEST(Hello, SupportsRotationOnlyWithTheExactCapability) {

@@ -75,6 +75,21 @@ TEST(JsonRecord, TakesOnlyValidTexts) {
     expectRefused<std::vector<std::string>>({R"(["a",1])", R"(["a",null])", R"("a")"});
 }
 
+TEST(JsonRecord, IsRefusedUnparsedWhenNestedDeeperThanSixteenLevels) {
+    const auto nested = [](int depth, std::string_view inside = "") {
+        return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
+    };
+    EXPECT_TRUE(json::parse(nested(16)).is_array());
+    EXPECT_TRUE(json::parse(nested(17)).is_discarded());
+    EXPECT_TRUE(json::parse(std::string(1 << 20, '[')).is_discarded());
+    // Brackets in a text are letters, and an escaped quotation mark does not end the text.
+    EXPECT_TRUE(json::parse(nested(16, R"("[{\"[")")).is_array());
+    EXPECT_TRUE(json::parse(nested(16, R"("\\\"[")")).is_array());
+    EXPECT_TRUE(json::parse(nested(16, R"("\\",[])")).is_discarded());
+    EXPECT_EQ(json::decode<std::vector<std::string>>(R"(["]]]]]]]]]]]]]]]]]]", "[[[["])"),
+              (std::vector<std::string>{"]]]]]]]]]]]]]]]]]]", "[[[["}));
+}
+
 TEST(JsonRecord, CannotHoldANumberThatIsNotFiniteButMendsText) {
     EXPECT_FALSE(json::encode(std::vector<double>{1, NAN}));
     EXPECT_FALSE(json::encode(Record{.dates = {{"x", {WallTime(Seconds(INFINITY))}}}}));

@@ -102,6 +102,22 @@ TEST(PacketReader, GivesUpAtTheEighthResyncWithoutAKnownPacket) {
     EXPECT_THAT(reader.append(good), ElementsAre(aPing));
 }
 
+TEST(PacketReader, CountsEachBadHeaderOnceHoweverTheStreamIsCut) {
+    const Bytes good = encodePacket(aPing);
+    const Bytes stream = Bytes(30, 0xAA) + oversizedHeaders(6) + good + oversizedHeaders(7) +
+                         Bytes{0x9C} + Bytes(21, 0x5B) + good;
+    for (std::size_t cut = 1; cut <= stream.size(); ++cut) {
+        PavoPacketReader reader;
+        std::vector<PavoPacket> read;
+        for (std::size_t at = 0; at < stream.size(); at += cut) {
+            const auto block = ByteView(stream).subspan(at, std::min(cut, stream.size() - at));
+            std::ranges::move(reader.append(block), std::back_inserter(read));
+        }
+        EXPECT_THAT(read, ElementsAre(aPing)) << "in blocks of " << cut;
+        EXPECT_TRUE(reader.exceededResyncLimit()) << "in blocks of " << cut;
+    }
+}
+
 TEST(PacketReader, ForgetsEverythingWhenItsBufferWouldOverflow) {
     const LogRecorder log;
     PavoPacketReader reader;

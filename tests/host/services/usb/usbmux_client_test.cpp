@@ -68,9 +68,9 @@ TEST_F(UsbmuxClient, ReportsTabletsAndOtherDevicesOnWhichTheAppAnswers) {
 
     daemon->attach({.id = 1, .serialNumber = "A", .productId = 4779});
     daemon->attach({.id = 2, .serialNumber = "00008112-B", .productId = 1});
-    daemon->broadcast(UsbmuxDaemon::frame(inBinaryForm(attachment(
+    daemon->broadcast(UsbmuxDaemon::frame(attachment(
         "<key>DeviceID</key><integer>3</integer>",
-        "<key>SerialNumber</key><string>C</string><key>DeviceClass</key><string>iPad</string>"))));
+        "<key>SerialNumber</key><string>C</string><key>DeviceClass</key><string>iPad</string>")));
     daemon->attach({.id = 4, .serialNumber = "D", .productId = 1, .ports = {{9339, app->port()}}});
     daemon->attach({.id = 5, .serialNumber = "E", .productId = 1});
     daemon->detach(12);
@@ -124,11 +124,21 @@ TEST_F(UsbmuxClient, GivesUpOnATunnelThatIsNeverGranted) {
 
 TEST_F(UsbmuxClient, StartsAfreshAfterABadFrame) {
     const auto header = [](const std::string& length) { return length + std::string(12, '\0'); };
+    const auto detached = UsbmuxDaemon::propertyList(
+        "<key>MessageType</key><string>Detached</string>"
+        "<key>DeviceID</key><integer>3</integer>");
+    auto ofAnotherType = UsbmuxDaemon::frame(detached);
+    ofAnotherType[8] = 7;
+    std::string nested = R"(<?xml version="1.0"?><plist version="1.0">)";
+    for (int level = 0; level < 60'000; ++level) nested += "<array>";
+    for (int level = 0; level < 60'000; ++level) nested += "</array>";
     client->startMonitoring();
 
     for (const auto& bytes :
          {header("\17\0\0\0"s), header("\20\0\0\0"s), header("\1\0\20\0"s),
-          UsbmuxDaemon::frame("rubbish"), UsbmuxDaemon::frame("<plist><array/></plist>")}) {
+          UsbmuxDaemon::frame("rubbish"), UsbmuxDaemon::frame("<plist><array/></plist>"),
+          UsbmuxDaemon::frame(inBinaryForm(detached)), ofAnotherType,
+          UsbmuxDaemon::frame(nested + "</plist>")}) {
         ASSERT_TRUE(awaitListeners(1));
         daemon->broadcast(bytes);
         ASSERT_TRUE(awaitListeners(0));
@@ -136,6 +146,7 @@ TEST_F(UsbmuxClient, StartsAfreshAfterABadFrame) {
         main.advance(1s);
     }
     EXPECT_TRUE(awaitListeners(1));
+    EXPECT_THAT(reports, testing::IsEmpty());
 }
 
 TEST_F(UsbmuxClient, AfterABadFrameDetachesOnlyTheDevicesThatTheDaemonNoLongerLists) {
