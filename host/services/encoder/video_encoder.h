@@ -18,9 +18,13 @@ public:
 
     virtual void videoEncoderDidEncode(PavoPacket packet) = 0;
 
-    /// The encoder has something to send though the screen may be still: a keyframe, or the detail
-    /// that motion left out. Answer with `PavoCaptureEngine::refresh`.
+    /// The encoder has something to send though the screen may be still: a keyframe, the detail
+    /// that motion left out, or a frame that failed. Answer with `PavoCaptureEngine::refresh`.
     virtual void videoEncoderNeedsFrame() = 0;
+
+    /// The data rate takes no frame before `until`: answer with `PavoCaptureEngine::holdUntil`.
+    /// A picture that comes sooner waits, and is let go of for a fresh one when the pause ends.
+    virtual void videoEncoderPauses(Instant until) = 0;
 };
 
 /// Turns pictures into video packets. Thread-safe; only `configure` and `invalidate` wait for the
@@ -38,10 +42,10 @@ public:
     void configure(int width, int height, int fps, bool useHEVC, int bitrateMbps);
     void invalidate();
 
-    /// Holds `picture` until the encoder is ready for another. A frame beyond `maxInFlightFrames`
-    /// is dropped and counted; one of another size, or without a session, is just dropped. One that
-    /// comes while the encoder pauses for the data rate is let go of when the pause ends, and the
-    /// delegate is asked for a fresh one.
+    /// Holds `picture` until its frame is out, which is before the next picture goes in. A frame
+    /// beyond `maxInFlightFrames` is dropped and counted; one of another size, or without a
+    /// session, is just dropped. One that comes while the encoder pauses for the data rate is let
+    /// go of when the pause ends, and the delegate is asked for a fresh one.
     void encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe);
 
     /// Makes the next frame a keyframe, and asks the delegate for that frame. It asks once more
@@ -53,10 +57,6 @@ public:
     void updateBitrate(int mbps);
 
     int takeDroppedFrameCount();
-
-    /// The session has frames in hand while the next picture is made ready, so that picture need
-    /// not be ready before the encoder lets go of the one before.
-    bool isWorkingAhead() const { return isWorkingAhead_; }
 
     int width() const { return target_.lock()->size.width; }
     int height() const { return target_.lock()->size.height; }
@@ -77,10 +77,8 @@ private:
     void letGoOfWaiting();
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);
-    void releaseAfter(Duration delay, SharedPicture picture);
     void pass(const CompressedFrame& frame);
-    Duration repeatDelay(Seconds gap) const;
-    void repeatAfter(Duration delay);
+    void pauseFor(Duration overrun);
     void deliver(const CompressedFrame& frame);
     void askForFrame();
     Handle askForFrameAfter(Duration delay);
@@ -90,22 +88,16 @@ private:
     std::atomic<PavoVideoEncoderDelegate*> delegate_ = nullptr;
     Guarded<Target> target_;
     Guarded<Counters> counters_;
-    std::atomic<bool> isWorkingAhead_ = false;
 
     // These belong to the queue.
     std::unique_ptr<CompressionSession> session_;
     bool forceKeyframeNext_ = false;
     std::vector<SharedPicture> waiting_;
     Handle pauseTimer_;
-    Handle overrunTimer_;
     Handle sharpenTimer_;
     Handle followUpTimer_;
-    Handle repeatTimer_;
+    Handle retryTimer_;
     Instant pauseEnd_{};
-    Duration frameInterval_{};
-    /// Of the last picture, and of the last frame handed in, which may be a repeat.
-    Seconds lastPicture_{};
-    Seconds lastTimestamp_{};
 
     SerialQueue queue_{"app.pavoline.encoder"};
 };
