@@ -39,11 +39,10 @@ EncoderOptions x265Options() {
                 // One frame at a time, so that each frame comes out of the call that takes its
                 // picture. More would keep frames back: three held each for three pictures.
                 {"frame-threads", "1"},
-                // Within the frame, rows of 32 run side by side, and slices more of them: a large
-                // screen in full motion went from 27 frames a second (rows of 64, one slice) to
-                // about 50. x265 3.5 fails at 16 slices.
+                // Within the frame, rows of blocks run side by side, twice as many of 32 as of 64:
+                // a large screen in full motion went from 27 frames a second to 35 to 42. Slices
+                // would run more rows at once, but x265 3.5 then hangs now and then, or fails.
                 {"ctu", "32"},
-                {"slices", "4"},
                 // Blocks of 8 would make text smaller still, but keyframes three times as slow.
                 {"min-cu-size", "16"},
                 {"rd", "1"},

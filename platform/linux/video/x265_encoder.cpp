@@ -60,8 +60,8 @@ public:
         x265_nal* units = nullptr;
         std::uint32_t unitCount = 0;
         int status = x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result);
-        // With more than one slice x265 keeps a frame until the next picture comes, unless it is
-        // told to flush. A flush leaves the stream open, and the next picture carries on from it.
+        // With one frame thread and one slice each frame comes out of the call that takes its
+        // picture. Should x265 keep it anyway, a flush brings it out, and leaves the stream open.
         if (status == 0) {
             status = x265_encoder_encode(encoder_.get(), &units, &unitCount, nullptr, &result);
         }
