@@ -85,10 +85,12 @@ public:
         return fmt::format(
             "x265 {}x{} at {} fps: {} frame thread, {} slices, wavefront {}, ctu {}, min-cu {}, "
             "rd {}, deblock {}, sao {}",
-            actual.sourceWidth, actual.sourceHeight, actual.fpsNum / std::max(actual.fpsDenom, 1U),
-            actual.frameNumThreads, actual.maxSlices, actual.bEnableWavefront != 0 ? "on" : "off",
-            actual.maxCUSize, actual.minCUSize, actual.rdLevel,
-            actual.bEnableLoopFilter != 0 ? "on" : "off", actual.bEnableSAO != 0 ? "on" : "off");
+            actual.sourceWidth - actual.confWinRightOffset,
+            actual.sourceHeight - actual.confWinBottomOffset,
+            actual.fpsNum / std::max(actual.fpsDenom, 1U), actual.frameNumThreads, actual.maxSlices,
+            actual.bEnableWavefront != 0 ? "on" : "off", actual.maxCUSize, actual.minCUSize,
+            actual.rdLevel, actual.bEnableLoopFilter != 0 ? "on" : "off",
+            actual.bEnableSAO != 0 ? "on" : "off");
     }
 
 private:
