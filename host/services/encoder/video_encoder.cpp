@@ -24,32 +24,49 @@ PavoVideoEncoder::~PavoVideoEncoder() {
     invalidate();
 }
 
+/// The new session opens on the caller's thread, and takes the old one's place after the frame
+/// that is being compressed: the caller waits for the library to open, and for no frame.
 void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, int bitrateMbps) {
     const Size size{width, height};
     const VideoCodec codec = useHEVC ? VideoCodec::hevc : VideoCodec::h264;
+    std::shared_ptr<CompressionSession> session;
+    leaveQueuedPictures();
     try {
-        queue_.sync([&] {
-            *target_.lock() = {size, bitrateMbps};
-            const bool hadWaiting = !waiting_.empty();
-            endSession();
-            session_ =
-                compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
-            // What waited out the old session's overrun may show a change.
-            if (hadWaiting) askForFrame();
-        });
+        session = compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
     } catch (const CompressionError& error) {
+        *target_.lock() = {size, bitrateMbps};
+        queue_.sync([this] { endSession(); });
         throw DomainError("PavoVideoEncoder", error.status,
                           fmt::format("VTCompressionSessionCreate failed: {}", error.status));
     }
+    *target_.lock() = {size, bitrateMbps};
+    queue_.post([this, session = std::move(session)]() mutable {
+        const bool hadWaiting = !waiting_.empty();
+        endSession();
+        session_ = std::move(session);
+        // What waited out the old session's overrun may show a change.
+        if (hadWaiting) askForFrame();
+    });
 }
 
 void PavoVideoEncoder::invalidate() {
+    leaveQueuedPictures();
     queue_.sync([&] { endSession(); });
+}
+
+/// Pictures already handed in are for the session that is ending; only the one being compressed
+/// is still waited for.
+void PavoVideoEncoder::leaveQueuedPictures() {
+    generation_ += 1;
 }
 
 void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
     if (!takeSlot()) return;
-    queue_.post([=, this, picture = std::move(picture)]() mutable {
+    queue_.post([=, this, generation = generation_.load(), picture = std::move(picture)]() mutable {
+        if (generation != generation_) {
+            counters_.lock()->inFlightFrames -= 1;
+            return;
+        }
         if (pauseEnd_ > queue_.now()) return waitOutPause(std::move(picture), forceKeyframe);
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;

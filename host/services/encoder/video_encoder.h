@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,8 +28,8 @@ public:
     virtual void videoEncoderPauses(Instant until) = 0;
 };
 
-/// Turns pictures into video packets. Thread-safe; only `configure` and `invalidate` wait for the
-/// frame that is being compressed.
+/// Turns pictures into video packets. Thread-safe; `configure` waits for the library to open, and
+/// only `invalidate` waits for the frame that is being compressed.
 class PavoVideoEncoder {
 public:
     static constexpr int maxInFlightFrames = 4;
@@ -38,7 +39,8 @@ public:
 
     void setDelegate(PavoVideoEncoderDelegate* delegate) { delegate_ = delegate; }
 
-    /// Replaces the session. Throws `DomainError`, and is then left without one.
+    /// Replaces the session once the frame being compressed is out; pictures handed in before are
+    /// dropped without counting. Throws `DomainError`, and is then left without one.
     void configure(int width, int height, int fps, bool useHEVC, int bitrateMbps);
     void invalidate();
 
@@ -83,14 +85,17 @@ private:
     void askForFrame();
     Handle askForFrameAfter(Duration delay);
     void endSession();
+    void leaveQueuedPictures();
 
     Compression& compression_;
     std::atomic<PavoVideoEncoderDelegate*> delegate_ = nullptr;
     Guarded<Target> target_;
     Guarded<Counters> counters_;
+    /// Moves on when the pictures handed in so far are no longer wanted.
+    std::atomic<std::uint64_t> generation_ = 0;
 
     // These belong to the queue.
-    std::unique_ptr<CompressionSession> session_;
+    std::shared_ptr<CompressionSession> session_;
     bool forceKeyframeNext_ = false;
     std::vector<SharedPicture> waiting_;
     Handle pauseTimer_;

@@ -1,6 +1,8 @@
 #include "host/services/encoder/video_encoder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -112,12 +114,36 @@ TEST_F(VideoEncoderTest, AFailedConfigurationThrowsAndLeavesNoSession) {
 TEST_F(VideoEncoderTest, DropsAndCountsAFifthFrameAndAnswersQuestionsMeanwhile) {
     configure();
     compression.stall();
-    for (int i = 0; i < 5; ++i) submit();
+    std::vector<std::weak_ptr<const Picture>> pictures;
+    for (int i = 0; i < 5; ++i) pictures.push_back(submit());
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 1);
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
     EXPECT_EQ((Size{encoder.width(), encoder.height()}), size);
     compression.resume();
+    ASSERT_TRUE(eventually(
+        [&] { return std::ranges::all_of(pictures, &std::weak_ptr<const Picture>::expired); }));
     EXPECT_EQ(allPackets().size(), 4U);
+}
+
+TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
+    configure();
+    compression.stall();
+    const auto underWay = submit();
+    const auto queued = submit();
+    std::atomic<bool> isConfigured = false;
+    std::jthread caller([&] {
+        configure();
+        isConfigured = true;
+    });
+    EXPECT_TRUE(eventually([&] { return isConfigured.load(); }));
+    compression.resume();
+
+    // The picture that was queued is for the session that ended, and is dropped without counting.
+    ASSERT_TRUE(eventually([&] { return underWay.expired() && queued.expired(); }));
+    caller.join();
+    EXPECT_EQ(allPackets().size(), 1U);
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+    EXPECT_EQ(compression.sessions().size(), 2U);
 }
 
 TEST_F(VideoEncoderTest, FramesThatComeToNothingFreeTheirSlotsAndKeepAKeyframeRequest) {
@@ -186,8 +212,7 @@ TEST_F(VideoEncoderTest, LetsGoOfAPictureAsItsFrameIsOutAndPausesCaptureAfterAnO
     const auto early = submit(size, 2s);
     EXPECT_FALSE(eventually([&] { return early.expired(); }, 100ms));
     configure();
-    EXPECT_TRUE(early.expired());
-    EXPECT_EQ(framesAskedFor, 1);
+    EXPECT_TRUE(eventually([&] { return early.expired() && framesAskedFor == 1; }));
     EXPECT_EQ(packets.copy().size(), 2);
 }
 
