@@ -39,7 +39,7 @@ struct CompressionSettings {
 
 /// NAL units without start codes or lengths, valid until the session is next used.
 struct CompressedFrame {
-    /// Of the picture that it shows, which may have been handed in a few frames before.
+    /// Of the picture that it shows.
     Seconds presentationTime{};
     bool isKeyframe = false;
 
@@ -54,33 +54,25 @@ struct CompressedFrame {
     Duration overrun{};
 };
 
-/// Compresses in real time: speed before quality, frames in order, BT.709 signalled, and
-/// keyframes that decode on their own. A session may work on a few pictures at once, and then hands
-/// each frame back a few calls after its picture. For one thread at a time.
+/// Compresses in real time: speed before quality, no frame held back or reordered, BT.709
+/// signalled, and keyframes that decode on their own. For one thread at a time.
 class CompressionSession {
 public:
     virtual ~CompressionSession() = default;
 
-    /// `picture` has the session's size. What comes back is the oldest frame that is done, if any:
-    /// nothing comes back while the session holds the frame, or when it could not be compressed.
+    /// `picture` has the session's size. Its frame comes back from this very call; nothing comes
+    /// back when it could not be compressed, and the next frame is then a keyframe.
     virtual std::optional<CompressedFrame> compress(const Picture& picture,
                                                     Seconds presentationTime,
                                                     bool forceKeyframe) = 0;
 
-    /// A frame that shows something new is still held, and waits for more pictures.
-    virtual bool holdsChange() const = 0;
-
-    /// Compresses the last picture again, which brings the oldest held frame out: for when no new
-    /// picture is coming. `presentationTime` is the repeat's own.
-    virtual std::optional<CompressedFrame> repeat(Seconds presentationTime) = 0;
-
     /// Holds from the next frame on.
     virtual void setRate(const DataRate& rate) = 0;
 
-    /// Whether the calls lately spent most of their time waiting for frames that the session works
-    /// on by itself. Such a session is busy while its next picture is being made ready, so a
-    /// picture made ready early would only wait for it.
-    virtual bool isWorkingAhead() const { return false; }
+    /// For callers written for sessions that gave frames back a few pictures late: a session holds
+    /// no frame, so there is never one to bring out.
+    bool holdsChange() const { return false; }
+    std::optional<CompressedFrame> repeat(Seconds /*presentationTime*/) { return std::nullopt; }
 };
 
 struct CompressionError : std::runtime_error {

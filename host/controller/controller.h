@@ -262,6 +262,7 @@ private:
     void captureEngineDidStop(const std::exception& error) override;
     void videoEncoderDidEncode(PavoPacket packet) override;
     void videoEncoderNeedsFrame() override { captureEngine_.refresh(); }
+    void videoEncoderPauses(Instant until) override { captureEngine_.holdUntil(until); }
     void cursorTrackerDidUpdate(const PavoCursorEvent& event) override;
     Connection authenticatedConnection() const;
     Task restartStoppedCapture();

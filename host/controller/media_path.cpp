@@ -23,8 +23,6 @@ controller::Connection PavoMacController::authenticatedConnection() const {
 void PavoMacController::captureEngineDidOutputVideo(const VideoFrame& frame) {
     if (!isAuthenticated()) return;
     counters_.lock()->framesCapturedCount += 1;
-    // A picture made ready ahead of an encoder that has frames in hand only grows old.
-    captureEngine_.setCapturesAhead(!videoEncoder_.isWorkingAhead());
     videoEncoder_.encode(frame.picture, frame.presentationTime, /*forceKeyframe=*/false);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include <atomic>
-#include <deque>
 #include <vector>
 
 #include "platform/compression.h"
@@ -11,8 +9,8 @@
 namespace pavo::test {
 
 /// Records what it is asked, and answers each frame with one slice of 0xCC bytes; a keyframe (a
-/// session's first, or a forced one) has the parameter sets A1 A2 and B1 too. A session may hold
-/// frames back, as a pipelined encoder does. Thread-safe.
+/// session's first, a forced one, or the first after a failure) has the parameter sets A1 A2 and
+/// B1 too. Thread-safe.
 class FakeCompression final : public Compression {
 public:
     struct Behaviour {
@@ -22,8 +20,6 @@ public:
         std::size_t sliceBytes = 3;
         bool isCoarse = false;
         Duration overrun{};
-        /// Each frame comes out this many pictures after its own.
-        int heldFrames = 0;
     };
 
     std::unique_ptr<CompressionSession> createSession(
@@ -37,9 +33,8 @@ public:
     std::vector<CompressionSettings> sessions() const { return sessions_.copy(); }
     bool hasSession() const { return liveSessions_ > 0; }
 
-    /// The frames that have reached a session, and of those the repeats.
+    /// The frames that have reached a session.
     int frameCount() const { return frameCount_; }
-    int repeatCount() const { return repeatCount_; }
 
     /// A frame stays in the session between these two.
     void stall() { isStalled_ = true; }
@@ -58,58 +53,36 @@ private:
 
         std::optional<CompressedFrame> compress(const Picture&, Seconds presentationTime,
                                                 bool forceKeyframe) override {
-            return take(presentationTime, forceKeyframe, true);
-        }
+            const Behaviour behaviour = owner_.behaviour.copy();
+            ++owner_.frameCount_;
+            owner_.isStalled_.wait(true);
+            if (behaviour.failsFrames) {
+                needsKeyframe_ = true;
+                return std::nullopt;
+            }
 
-        bool holdsChange() const override { return std::ranges::any_of(held_, &Held::showsChange); }
-
-        std::optional<CompressedFrame> repeat(Seconds presentationTime) override {
-            ++owner_.repeatCount_;
-            return take(presentationTime, false, false);
+            slice_.assign(behaviour.sliceBytes, 0xCC);
+            CompressedFrame frame{
+                .presentationTime = presentationTime,
+                .isKeyframe = std::exchange(needsKeyframe_, false) || forceKeyframe,
+                .slices = {slice_},
+                .isCoarse = behaviour.isCoarse,
+                .overrun = behaviour.overrun};
+            if (frame.isKeyframe) frame.parameterSets = {asBytes("\xA1\xA2"), asBytes("\xB1")};
+            return frame;
         }
 
         void setRate(const DataRate& rate) override { owner_.sessions_.lock()->back().rate = rate; }
 
     private:
-        struct Held {
-            Seconds presentationTime{};
-            bool isKeyframe = false;
-            bool showsChange = false;
-        };
-
-        std::optional<CompressedFrame> take(Seconds presentationTime, bool forceKeyframe,
-                                            bool showsChange) {
-            const Behaviour behaviour = owner_.behaviour.copy();
-            ++owner_.frameCount_;
-            owner_.isStalled_.wait(true);
-            if (behaviour.failsFrames) return std::nullopt;
-
-            held_.push_back(
-                {presentationTime, std::exchange(isFirst_, false) || forceKeyframe, showsChange});
-            if (std::ssize(held_) <= behaviour.heldFrames) return std::nullopt;
-            const auto [time, isKeyframe, _] = held_.front();
-            held_.pop_front();
-
-            slice_.assign(behaviour.sliceBytes, 0xCC);
-            CompressedFrame frame{.presentationTime = time,
-                                  .isKeyframe = isKeyframe,
-                                  .slices = {slice_},
-                                  .isCoarse = behaviour.isCoarse,
-                                  .overrun = behaviour.overrun};
-            if (frame.isKeyframe) frame.parameterSets = {asBytes("\xA1\xA2"), asBytes("\xB1")};
-            return frame;
-        }
-
         FakeCompression& owner_;
-        bool isFirst_ = true;
+        bool needsKeyframe_ = true;
         Bytes slice_;
-        std::deque<Held> held_;
     };
 
     Guarded<std::vector<CompressionSettings>> sessions_;
     std::atomic<int> liveSessions_ = 0;
     std::atomic<int> frameCount_ = 0;
-    std::atomic<int> repeatCount_ = 0;
     std::atomic<bool> isStalled_ = false;
 };
 

@@ -94,6 +94,12 @@ void PavoCaptureEngine::refresh() {
     });
 }
 
+void PavoCaptureEngine::holdUntil(Instant until) {
+    captureQueue_.post([this, until] {
+        if (stream_) stream_->pacer.holdUntil(until);
+    });
+}
+
 std::unique_ptr<ScreenSource> PavoCaptureEngine::openSource(const ScreenSourceSettings& settings) {
     return screen_.open(settings, [this] { noteChange(); });
 }
@@ -129,8 +135,6 @@ void PavoCaptureEngine::captureFrame() {
 
     const VideoFrame frame{lend(stream_->source->picture(), stream_->pacer.beginFrame()), time};
     if (auto* delegate = delegate_.load()) delegate->captureEngineDidOutputVideo(frame);
-    // What the delegate said of this frame decides the next turn.
-    if (stream_) stream_->pacer.setCapturesAhead(capturesAhead_);
 }
 
 /// Tells whether there is a picture to deliver. A failure ends the stream.

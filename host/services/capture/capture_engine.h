@@ -59,9 +59,8 @@ public:
     /// Has a frame delivered even if the display has not changed. Never waits.
     void refresh();
 
-    /// Whether the next frame is captured while the one before is still out, to be ready as it is
-    /// let go of, as it is at first. Holds from the next frame on, and for later streams too.
-    void setCapturesAhead(bool capturesAhead) { capturesAhead_ = capturesAhead; }
+    /// Captures no frame before `until`, for an encoder that waits out its data rate. Never waits.
+    void holdUntil(Instant until);
 
     bool isCapturing() const { return isCapturing_; }
     int currentFps() const { return currentFps_; }
@@ -82,7 +81,6 @@ private:
     std::atomic<bool> isCapturing_ = false;
     std::atomic<int> currentFps_ = 60;
     std::atomic<bool> isChangeQueued_ = false;
-    std::atomic<bool> capturesAhead_ = true;
     std::unique_ptr<Stream> stream_;  // Belongs to the queue.
     SerialQueue captureQueue_{"app.pavoline.capture"};
 };

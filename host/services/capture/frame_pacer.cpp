@@ -29,6 +29,12 @@ void FramePacer::setFps(int fps) {
     interval_ = interval;
 }
 
+void FramePacer::holdUntil(Instant until) {
+    holdEnd_ = std::max(holdEnd_, until);
+    framesHeld_ = framesOut_;
+    giveTurnIfDue();
+}
+
 void FramePacer::requestTurn() {
     isTurnWanted_ = true;
     giveTurnIfDue();
@@ -49,7 +55,11 @@ Handle FramePacer::beginFrame() {
 
 void FramePacer::endFrame() {
     const Instant now = scheduler_.now();
-    encodeTime_ = smoothed(encodeTime_, now - encodingSince_);
+    if (framesHeld_ > 0) {
+        --framesHeld_;
+    } else {
+        encodeTime_ = smoothed(encodeTime_, now - encodingSince_);
+    }
     encodingSince_ = now;
     framesOut_ -= 1;
     giveTurnIfDue();
@@ -57,17 +67,15 @@ void FramePacer::endFrame() {
 
 /// With a frame out, the next turn comes as long before the encoder is expected to let go of it as
 /// a capture takes, and a quarter of an encoding sooner still: the encoder's times vary, and a
-/// picture that waits a moment costs less than an encoder that does. Without times to go by, or
-/// when told not to capture ahead, the turn waits for the frame to be let go of.
+/// picture that waits a moment costs less than an encoder that does. Without times to go by, the
+/// turn waits for the frame to be let go of.
 std::optional<Instant> FramePacer::earliestTurn() const {
     // A turn may come up to half an interval before its place. A screen that draws at the frame
     // rate, a little late now and then, has each drawing captured as it comes, where a strict
     // schedule would wait out the latest drawing's lateness for every one after it.
-    const Instant onSchedule = nextTurn_ - interval_ / 2;
+    const Instant onSchedule = std::max(nextTurn_ - interval_ / 2, holdEnd_);
     if (framesOut_ == 0) return onSchedule;
-    if (!capturesAhead_ || framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) {
-        return std::nullopt;
-    }
+    if (framesOut_ >= framesOutAtMost || !captureTime_ || !encodeTime_) return std::nullopt;
     const Duration margin = *encodeTime_ / 4;
     return std::max(onSchedule, encodingSince_ + *encodeTime_ - *captureTime_ - margin);
 }

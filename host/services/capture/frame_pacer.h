@@ -14,9 +14,8 @@ namespace pavo {
 /// so two frames are never closer than half an interval, and over time there are no more than the
 /// frame rate. While the encoder works on a frame, the next one is captured to be ready as the
 /// encoder lets go, as far as the frames before tell; so a slow encoder finds its next picture
-/// waiting, and the picture waits only a moment for it. No more than two frames are out at once. An
-/// encoder that has other frames in hand loses nothing while its next picture is captured, and its
-/// owner may have the pacer wait until it lets go. Lives on its scheduler.
+/// waiting, and the picture waits only a moment for it. No more than two frames are out at once.
+/// Lives on its scheduler.
 class FramePacer {
 public:
     /// `onTurn` may destroy the pacer.
@@ -24,9 +23,9 @@ public:
 
     void setFps(int fps);
 
-    /// Whether the next frame may be captured while the encoder works on the one before, as it may
-    /// at first.
-    void setCapturesAhead(bool capturesAhead) { capturesAhead_ = capturesAhead; }
+    /// No turn comes before `until`. The frames that are out now end by the pause, and tell
+    /// nothing of how long the encoder takes.
+    void holdUntil(Instant until);
 
     /// Any number of requests before the next turn make one turn.
     void requestTurn();
@@ -45,8 +44,9 @@ private:
     Duration interval_{};
     Instant nextTurn_{};
     bool isTurnWanted_ = false;
-    bool capturesAhead_ = true;
     int framesOut_ = 0;
+    int framesHeld_ = 0;
+    Instant holdEnd_{};
     Handle timer_;
 
     /// When the last turn was given, and when the encoder began on the oldest frame that is out.

@@ -14,13 +14,9 @@ constexpr Log logger{"PavoVideoEncoder"};
 constexpr Duration sharpenDelay = 80ms;
 constexpr Duration keyframeFollowUpDelay = 300ms;
 
-/// Timestamps count in these. A repeat has one of its own, a step after the frame before it, which
-/// is still well before the next picture.
-constexpr Duration timestampStep = 1ms;
-
-/// In motion a frame that is held waits this many gaps between pictures for the next picture to
-/// bring it out, before it is repeated.
-constexpr double gapsBeforeRepeat = 1.5;
+/// After a picture that could not be compressed, the tablet lacks a change, and the library may
+/// fail again at once.
+constexpr Duration retryDelay = 100ms;
 
 }  // namespace
 
@@ -28,54 +24,66 @@ PavoVideoEncoder::~PavoVideoEncoder() {
     invalidate();
 }
 
+/// The new session opens on the caller's thread, and takes the old one's place after the frame
+/// that is being compressed: the caller waits for the library to open, and for no frame.
 void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, int bitrateMbps) {
     const Size size{width, height};
     const VideoCodec codec = useHEVC ? VideoCodec::hevc : VideoCodec::h264;
+    std::shared_ptr<CompressionSession> session;
+    leaveQueuedPictures();
     try {
-        queue_.sync([&] {
-            *target_.lock() = {size, bitrateMbps};
-            const bool hadWaiting = !waiting_.empty();
-            endSession();
-            frameInterval_ = Duration(1s) / std::max(fps, 1);
-            session_ =
-                compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
-            // What waited out the old session's overrun may show a change.
-            if (hadWaiting) askForFrame();
-        });
+        session = compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
     } catch (const CompressionError& error) {
+        *target_.lock() = {size, bitrateMbps};
+        queue_.sync([this] { endSession(); });
         throw DomainError("PavoVideoEncoder", error.status,
                           fmt::format("VTCompressionSessionCreate failed: {}", error.status));
     }
+    *target_.lock() = {size, bitrateMbps};
+    queue_.post([this, session = std::move(session)]() mutable {
+        const bool hadWaiting = !waiting_.empty();
+        endSession();
+        session_ = std::move(session);
+        // What waited out the old session's overrun may show a change.
+        if (hadWaiting) askForFrame();
+    });
 }
 
 void PavoVideoEncoder::invalidate() {
+    leaveQueuedPictures();
     queue_.sync([&] { endSession(); });
+}
+
+/// Pictures already handed in are for the session that is ending; only the one being compressed
+/// is still waited for.
+void PavoVideoEncoder::leaveQueuedPictures() {
+    generation_ += 1;
 }
 
 void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
     if (!takeSlot()) return;
-    queue_.post([=, this, picture = std::move(picture)]() mutable {
+    queue_.post([=, this, generation = generation_.load(), picture = std::move(picture)]() mutable {
+        if (generation != generation_) {
+            counters_.lock()->inFlightFrames -= 1;
+            return;
+        }
         if (pauseEnd_ > queue_.now()) return waitOutPause(std::move(picture), forceKeyframe);
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;
-        const Seconds gap = presentationTime - lastPicture_;
-        lastPicture_ = lastTimestamp_ = presentationTime;
+        // Before the frame goes, so that capture learns how long compressing took, and nothing
+        // more.
+        picture.reset();
         if (frame) pass(*frame);
-        releaseAfter(pauseEnd_ - queue_.now(), std::move(picture));
-        repeatAfter(repeatDelay(gap));
     });
 }
 
-/// Capture readies a picture before the encoder lets go of the one before, so pictures may come
-/// while an overrun holds the encoder up. They are kept, which holds capture up too, until the
-/// pause ends; then they are let go of for a fresh picture, as the screen may have changed
-/// meanwhile.
+/// Capture readies a picture before the encoder lets go of the one before, so a picture may come
+/// while an overrun holds the encoder up. It is kept, which holds capture up too, until the pause
+/// ends; then it is let go of for a fresh picture, as the screen may have changed meanwhile.
 void PavoVideoEncoder::waitOutPause(SharedPicture picture, bool forceKeyframe) {
     forceKeyframeNext_ |= forceKeyframe;
     waiting_.push_back(std::move(picture));
     pauseTimer_ = queue_.after(pauseEnd_ - queue_.now(), [this] {
-        // The picture that the overrun held came first, and goes first.
-        overrunTimer_.reset();
         letGoOfWaiting();
         askForFrame();
     });
@@ -123,47 +131,29 @@ std::optional<CompressedFrame> PavoVideoEncoder::compress(const Picture& picture
     if (!session_ || picture.size() != target_.copy().size) return std::nullopt;
     forceKeyframeNext_ |= forceKeyframe;
     auto frame = session_->compress(picture, presentationTime, forceKeyframeNext_);
-    isWorkingAhead_ = session_->isWorkingAhead();
-    if (frame || session_->holdsChange()) forceKeyframeNext_ = false;
+    if (frame) {
+        forceKeyframeNext_ = false;
+        retryTimer_.reset();
+    } else if (!retryTimer_) {
+        // Else a still screen would keep the picture before this one.
+        retryTimer_ = queue_.after(retryDelay, [this] {
+            retryTimer_.reset();
+            askForFrame();
+        });
+    }
     return frame;
 }
 
-/// A frame that went beyond the data rate holds up the next picture, even when it came out of a
-/// repeat.
 void PavoVideoEncoder::pass(const CompressedFrame& frame) {
-    pauseEnd_ = std::max(pauseEnd_, queue_.now() + frame.overrun);
+    if (frame.overrun > Duration::zero()) pauseFor(frame.overrun);
     sharpenTimer_ = frame.isCoarse ? askForFrameAfter(sharpenDelay) : Handle();
     deliver(frame);
 }
 
-/// A screen in motion gives pictures at about the pace that they came before, whatever the frame
-/// rate asked, and the next is likely to bring the held frames out by itself. After a pause, a
-/// change is alone. Either way a repeat waits out an overrun.
-Duration PavoVideoEncoder::repeatDelay(Seconds gap) const {
-    Duration wait{};
-    if (gap < sharpenDelay) {
-        wait = std::chrono::duration_cast<Duration>(std::max<Seconds>(gap, frameInterval_) *
-                                                    gapsBeforeRepeat);
-    }
-    return std::max(wait, pauseEnd_ - queue_.now());
-}
-
-void PavoVideoEncoder::repeatAfter(Duration delay) {
-    if (!session_ || !session_->holdsChange()) return;
-    repeatTimer_ = queue_.after(delay, [this] {
-        if (!session_ || counters_.lock()->inFlightFrames > 0) return;
-        // Halfway into the next step, where no rounding moves it out.
-        lastTimestamp_ =
-            std::chrono::floor<std::chrono::milliseconds>(lastTimestamp_) + timestampStep * 3 / 2;
-        if (const auto frame = session_->repeat(lastTimestamp_)) pass(*frame);
-        repeatAfter(std::max(pauseEnd_ - queue_.now(), Duration::zero()));
-    });
-}
-
-/// Capture waits for the picture, so holding on to it trades frame rate for keeping to the bitrate.
-void PavoVideoEncoder::releaseAfter(Duration delay, SharedPicture picture) {
-    if (delay <= Duration::zero()) return;
-    overrunTimer_ = queue_.after(delay, [held = std::move(picture)] {});
+/// Capture holds off for the pause, which keeps the bitrate at the cost of frame rate.
+void PavoVideoEncoder::pauseFor(Duration overrun) {
+    pauseEnd_ = std::max(pauseEnd_, queue_.now() + overrun);
+    if (auto* delegate = delegate_.load()) delegate->videoEncoderPauses(pauseEnd_);
 }
 
 void PavoVideoEncoder::deliver(const CompressedFrame& frame) {
@@ -182,12 +172,10 @@ Handle PavoVideoEncoder::askForFrameAfter(Duration delay) {
 
 void PavoVideoEncoder::endSession() {
     session_.reset();
-    isWorkingAhead_ = false;
-    overrunTimer_.reset();
     letGoOfWaiting();
     sharpenTimer_.reset();
     followUpTimer_.reset();
-    repeatTimer_.reset();
+    retryTimer_.reset();
     pauseEnd_ = {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -18,13 +19,17 @@ public:
 
     virtual void videoEncoderDidEncode(PavoPacket packet) = 0;
 
-    /// The encoder has something to send though the screen may be still: a keyframe, or the detail
-    /// that motion left out. Answer with `PavoCaptureEngine::refresh`.
+    /// The encoder has something to send though the screen may be still: a keyframe, the detail
+    /// that motion left out, or a frame that failed. Answer with `PavoCaptureEngine::refresh`.
     virtual void videoEncoderNeedsFrame() = 0;
+
+    /// The data rate takes no frame before `until`: answer with `PavoCaptureEngine::holdUntil`.
+    /// A picture that comes sooner waits, and is let go of for a fresh one when the pause ends.
+    virtual void videoEncoderPauses(Instant until) = 0;
 };
 
-/// Turns pictures into video packets. Thread-safe; only `configure` and `invalidate` wait for the
-/// frame that is being compressed.
+/// Turns pictures into video packets. Thread-safe; `configure` waits for the library to open, and
+/// only `invalidate` waits for the frame that is being compressed.
 class PavoVideoEncoder {
 public:
     static constexpr int maxInFlightFrames = 4;
@@ -34,14 +39,15 @@ public:
 
     void setDelegate(PavoVideoEncoderDelegate* delegate) { delegate_ = delegate; }
 
-    /// Replaces the session. Throws `DomainError`, and is then left without one.
+    /// Replaces the session once the frame being compressed is out; pictures handed in before are
+    /// dropped without counting. Throws `DomainError`, and is then left without one.
     void configure(int width, int height, int fps, bool useHEVC, int bitrateMbps);
     void invalidate();
 
-    /// Holds `picture` until the encoder is ready for another. A frame beyond `maxInFlightFrames`
-    /// is dropped and counted; one of another size, or without a session, is just dropped. One that
-    /// comes while the encoder pauses for the data rate is let go of when the pause ends, and the
-    /// delegate is asked for a fresh one.
+    /// Holds `picture` until its frame is out, which is before the next picture goes in. A frame
+    /// beyond `maxInFlightFrames` is dropped and counted; one of another size, or without a
+    /// session, is just dropped. One that comes while the encoder pauses for the data rate is let
+    /// go of when the pause ends, and the delegate is asked for a fresh one.
     void encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe);
 
     /// Makes the next frame a keyframe, and asks the delegate for that frame. It asks once more
@@ -53,10 +59,6 @@ public:
     void updateBitrate(int mbps);
 
     int takeDroppedFrameCount();
-
-    /// The session has frames in hand while the next picture is made ready, so that picture need
-    /// not be ready before the encoder lets go of the one before.
-    bool isWorkingAhead() const { return isWorkingAhead_; }
 
     int width() const { return target_.lock()->size.width; }
     int height() const { return target_.lock()->size.height; }
@@ -77,35 +79,30 @@ private:
     void letGoOfWaiting();
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);
-    void releaseAfter(Duration delay, SharedPicture picture);
     void pass(const CompressedFrame& frame);
-    Duration repeatDelay(Seconds gap) const;
-    void repeatAfter(Duration delay);
+    void pauseFor(Duration overrun);
     void deliver(const CompressedFrame& frame);
     void askForFrame();
     Handle askForFrameAfter(Duration delay);
     void endSession();
+    void leaveQueuedPictures();
 
     Compression& compression_;
     std::atomic<PavoVideoEncoderDelegate*> delegate_ = nullptr;
     Guarded<Target> target_;
     Guarded<Counters> counters_;
-    std::atomic<bool> isWorkingAhead_ = false;
+    /// Moves on when the pictures handed in so far are no longer wanted.
+    std::atomic<std::uint64_t> generation_ = 0;
 
     // These belong to the queue.
-    std::unique_ptr<CompressionSession> session_;
+    std::shared_ptr<CompressionSession> session_;
     bool forceKeyframeNext_ = false;
     std::vector<SharedPicture> waiting_;
     Handle pauseTimer_;
-    Handle overrunTimer_;
     Handle sharpenTimer_;
     Handle followUpTimer_;
-    Handle repeatTimer_;
+    Handle retryTimer_;
     Instant pauseEnd_{};
-    Duration frameInterval_{};
-    /// Of the last picture, and of the last frame handed in, which may be a repeat.
-    Seconds lastPicture_{};
-    Seconds lastTimestamp_{};
 
     SerialQueue queue_{"app.pavoline.encoder"};
 };

@@ -7,13 +7,15 @@ namespace {
 
 using Parameters = decltype(EncoderOptions::parameters);
 
-Parameters commonParameters(const CompressionSettings& settings) {
+Parameters commonParameters(VideoCodec codec) {
     return {
         // Where the data rate demands it, `RateControl` overrides this frame by frame.
         {"qp", std::to_string(RateControl::finestQuantiser)},
         {"ipratio", "1"},
 
-        {"keyint", std::to_string(settings.maxKeyframeInterval)},
+        // The session makes keyframes by time and by its own count of pictures, and would not have
+        // the library make others.
+        {"keyint", codec == VideoCodec::hevc ? "-1" : "infinite"},
         {"scenecut", "0"},
         {"open-gop", "0"},
         {"repeat-headers", "1"},
@@ -34,14 +36,14 @@ EncoderOptions x265Options() {
             "zerolatency",
             "main",
             {
-                // x265 puts few cores to work on one frame: a large screen in full motion got 11
-                // frames a second. Three at once gave it 39, each out three pictures later but no
-                // later in time, as it waits less for the frame before. When the screen stops, a
-                // repeat of the last picture brings the held frames out.
-                {"frame-threads", "3"},
-                // Large blocks make quick work of what is flat or has only moved. Blocks of 8 would
-                // make text smaller still, but keyframes three times as slow.
-                {"ctu", "64"},
+                // One frame at a time, so that each frame comes out of the call that takes its
+                // picture. More would keep frames back: three held each for three pictures.
+                {"frame-threads", "1"},
+                // Within the frame, rows of blocks run side by side, twice as many of 32 as of 64:
+                // a large screen in full motion went from 27 frames a second to 35 to 42. Slices
+                // would run more rows at once, but x265 3.5 then hangs now and then, or fails.
+                {"ctu", "32"},
+                // Blocks of 8 would make text smaller still, but keyframes three times as slow.
                 {"min-cu-size", "16"},
                 {"rd", "1"},
                 {"deblock", "false"},
@@ -57,7 +59,7 @@ EncoderOptions x265Options() {
 
 EncoderOptions encoderOptions(const CompressionSettings& settings) {
     EncoderOptions options = settings.codec == VideoCodec::hevc ? x265Options() : x264Options();
-    const Parameters common = commonParameters(settings);
+    const Parameters common = commonParameters(settings.codec);
     options.parameters.insert(options.parameters.end(), common.begin(), common.end());
     return options;
 }

@@ -5,10 +5,7 @@
 namespace pavo {
 
 EncoderShelf::Key::Key(const CompressionSettings& settings)
-    : codec(settings.codec),
-      size(settings.size),
-      expectedFps(settings.expectedFps),
-      maxKeyframeInterval(settings.maxKeyframeInterval) {}
+    : codec(settings.codec), size(settings.size), expectedFps(settings.expectedFps) {}
 
 std::unique_ptr<FrameEncoder> EncoderShelf::take(const CompressionSettings& settings) {
     std::optional<Kept> kept;
@@ -18,8 +15,6 @@ std::unique_ptr<FrameEncoder> EncoderShelf::take(const CompressionSettings& sett
     }
     if (kept && kept->key == Key(settings)) return std::move(kept->encoder);
 
-    // Before the new one opens, so that the two never take up memory together: the heap would keep
-    // more of them, and x265 closes an encoder only after one last keyframe.
     discard(std::move(kept));
     return settings.codec == VideoCodec::hevc ? openX265(settings) : openX264(settings);
 }
@@ -46,12 +41,15 @@ void EncoderShelf::expire(std::uint64_t number) {
     discard(std::move(kept));
 }
 
+/// x265 closes an encoder only after one last keyframe, and then frees a hundred megabytes.
 void EncoderShelf::discard(std::optional<Kept> kept) {
     if (!kept) return;
-    kept->encoder.reset();
-    // The allocator would otherwise keep the encoder's hundred megabytes for as long as the host
-    // runs.
-    malloc_trim(0);
+    const auto encoder = std::make_shared<std::unique_ptr<FrameEncoder>>(std::move(kept->encoder));
+    queue_.post([encoder] {
+        encoder->reset();
+        // The allocator would otherwise keep the encoder's memory for as long as the host runs.
+        malloc_trim(0);
+    });
 }
 
 }  // namespace pavo

@@ -13,7 +13,8 @@ namespace pavo {
 /// Keeps the encoder of a session that has ended for a few seconds, and gives it to the next
 /// session with the same settings: that of a tablet which comes back to the same display. The
 /// tablet gets its first picture sooner, and the host is spared opening and closing an encoder,
-/// which takes x265 a while. Thread-safe.
+/// which takes x265 a while. Encoders are closed on a thread of the shelf's own, so that nobody
+/// waits for it. Thread-safe.
 class EncoderShelf {
 public:
     /// How long an encoder waits to be taken again: as long as a lost tablet's display is held.
@@ -24,7 +25,6 @@ public:
         VideoCodec codec = VideoCodec::h264;
         Size size;
         int expectedFps = 0;
-        int maxKeyframeInterval = 0;
 
         explicit Key(const CompressionSettings& settings);
         bool operator==(const Key&) const = default;
@@ -44,8 +44,8 @@ private:
         std::uint64_t number = 0;
     };
 
-    /// Frees the encoder and gives its memory back, outside the lock: closing one takes a while.
-    static void discard(std::optional<Kept> kept);
+    /// Has the encoder freed and its memory given back, later and on the shelf's thread.
+    void discard(std::optional<Kept> kept);
     void expire(std::uint64_t number);
 
     std::mutex mutex_;

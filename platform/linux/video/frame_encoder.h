@@ -2,25 +2,23 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/compression.h"
 
 namespace pavo {
 
-/// What differs between x264 and x265: one picture in, and the NAL units of the oldest frame that
-/// is done out, if any. Frames come out in the order of their pictures.
+/// What differs between x264 and x265: one picture in, and the NAL units of its frame out.
 class FrameEncoder {
 public:
     virtual ~FrameEncoder() = default;
 
+    /// Nothing when the library failed.
     virtual std::optional<CompressedFrame> encode(const Picture& picture, int quantiser,
                                                   bool forceKeyframe) = 0;
 
-    /// Whether a frame can come out after a later picture has gone in.
-    virtual bool canHoldFrames() const = 0;
-
-    /// The pictures that have gone in and whose frames have not come out.
-    virtual int heldFrames() const = 0;
+    /// What the library runs with, as it tells it once open: for the log.
+    virtual std::string settings() const = 0;
 
 protected:
     /// Both libraries are told to put four bytes of length before each unit.

@@ -48,55 +48,34 @@ int RateControl::chooseQuantiser(Detail detail, Seconds time, bool isKeyframe) {
         // A still picture gets sharper with every frame, so that its sharpening comes to an end.
         quantiser = std::max(std::min(quantiser, quantiser_ - 1), finestQuantiser);
     }
-    frame_.quantiser = quantiser;
-    unended_.push_back(frame_);
-    return quantiser;
+    return frame_.quantiser = quantiser;
 }
 
 std::optional<int> RateControl::secondAttempt(double bytes) {
-    const Frame& oldest = unended_.front();
-    const bool isMostlyNew = oldest.isKeyframe || oldest.detail.changed > oldest.detail.total / 2;
+    const bool isMostlyNew = frame_.isKeyframe || frame_.detail.changed > frame_.detail.total / 2;
     const bool isFarTooLarge = bytes > allowance_.bytes() + allowance_.burst();
-    if (!isMostlyNew || !isFarTooLarge || oldest.quantiser >= coarsestLegibleQuantiser) {
+    if (!isMostlyNew || !isFarTooLarge || frame_.quantiser >= coarsestLegibleQuantiser) {
         return std::nullopt;
     }
     const double halvings = std::log2(bytes / allowance_.burst());
     const int steps = static_cast<int>(std::ceil(halvings * quantiserStepsPerHalving));
     frame_.isKeyframe = true;
     frame_.quantiser =
-        std::clamp(oldest.quantiser + steps, finestWithin(allowance_.burst()), coarsestQuantiser);
-    unended_ = {frame_};
+        std::clamp(frame_.quantiser + steps, finestWithin(allowance_.burst()), coarsestQuantiser);
     return frame_.quantiser;
 }
 
-/// The repeat is not the frame that later ones are measured against: that stays the last frame of
-/// a new picture.
-int RateControl::repeatLastFrame(Seconds time) {
-    allowance_.advanceTo(time);
-    Frame repeat = frame_;
-    repeat.detail.changed = 0;
-    repeat.time = time;
-    repeat.isKeyframe = false;
-    repeat.isOverTarget = false;
-    unended_.push_back(repeat);
-    return repeat.quantiser;
-}
-
 Duration RateControl::recordFrame(double bytes) {
-    const Frame frame = unended_.front();
-    unended_.pop_front();
-    const auto& [total, changed] = frame.detail;
-    if (!frame.isKeyframe && changed > 0) {
-        const double sharpening = sharpeningBytes(frame, frame.quantiser, endedQuantiser_);
-        const double ofChange = std::max(bytes - sharpening, 0.0);
-        motionCost_ = (motionCost_ + ofChange / (changed * bytesPerDetail(frame.quantiser))) / 2;
+    const auto& [total, changed] = frame_.detail;
+    if (!frame_.isKeyframe && changed > 0) {
+        const double ofChange = std::max(bytes - sharpeningBytes(frame_.quantiser), 0.0);
+        motionCost_ = (motionCost_ + ofChange / (changed * bytesPerDetail(frame_.quantiser))) / 2;
     }
-    endedQuantiser_ = frame.quantiser;
-    coarseDetail_ = frame.isKeyframe ? total : std::min(coarseDetail_ + changed, total);
-    if (frame.quantiser == finestQuantiser) coarseDetail_ = 0;
+    coarseDetail_ = frame_.isKeyframe ? total : std::min(coarseDetail_ + changed, total);
+    if (!isCoarse()) coarseDetail_ = 0;
 
     allowance_.spend(bytes);
-    return allowance_.timeUntil(frame.isOverTarget ? std::min(bytes, allowance_.burst()) : 0);
+    return allowance_.timeUntil(frame_.isOverTarget ? std::min(bytes, allowance_.burst()) : 0);
 }
 
 /// Motion that has just begun or grown may be of any kind, so it is taken to be as dear as a
@@ -116,14 +95,13 @@ double RateControl::targetBytes(bool isMoving, Seconds sinceLastFrame) const {
 double RateControl::expectedBytes(int quantiser) const {
     if (frame_.isKeyframe) return frame_.detail.total * bytesPerDetail(quantiser);
     return frame_.detail.changed * motionCost_ * bytesPerDetail(quantiser) +
-           sharpeningBytes(frame_, quantiser, quantiser_);
+           sharpeningBytes(quantiser);
 }
 
-/// For what stands still in `frame`, and was coarser than `quantiser` in the frame before.
-double RateControl::sharpeningBytes(const Frame& frame, int quantiser,
-                                    int previousQuantiser) const {
-    const double standing = std::max(coarseDetail_ - frame.detail.changed, 0.0);
-    return standing * std::max(bytesPerDetail(quantiser) - bytesPerDetail(previousQuantiser), 0.0);
+/// For what stands still, and was coarser than `quantiser` in the frame before.
+double RateControl::sharpeningBytes(int quantiser) const {
+    const double standing = std::max(coarseDetail_ - frame_.detail.changed, 0.0);
+    return standing * std::max(bytesPerDetail(quantiser) - bytesPerDetail(quantiser_), 0.0);
 }
 
 int RateControl::finestWithin(double bytes) const {

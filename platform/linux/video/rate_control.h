@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <optional>
 
 #include "platform/linux/video/data_allowance.h"
@@ -21,24 +20,16 @@ public:
 
     void setRate(const DataRate& rate) { allowance_.setRate(rate); }
 
-    /// Begins a frame. Frames may begin before those begun earlier have ended.
+    /// Begins a frame, at the time of its picture.
     int chooseQuantiser(Detail detail, Seconds time, bool isKeyframe);
 
-    /// Begins a frame of the same picture as the last one, with the same quantiser, which it tells.
-    int repeatLastFrame(Seconds time);
-
-    /// Something when the oldest frame came out far too large, as when scrolling gives way to
-    /// another window: it should be thrown away, and every frame begun after it, for a keyframe of
-    /// the last picture with this quantiser.
+    /// Something when the frame came out far too large, as when scrolling gives way to another
+    /// window: it should be thrown away for a keyframe with this quantiser.
     std::optional<int> secondAttempt(double bytes);
 
-    /// The frames that have begun will never end.
-    void abandonFrames() { unended_.clear(); }
-
-    /// Ends the oldest frame that has begun, and tells how long the next should wait.
+    /// Ends the frame, and tells how long the next should wait.
     Duration recordFrame(double bytes);
 
-    /// Of the frame begun last.
     bool isCoarse() const { return frame_.quantiser > finestQuantiser; }
 
 private:
@@ -53,18 +44,14 @@ private:
     bool continuesMotion(Detail detail, Seconds time) const;
     double targetBytes(bool isMoving, Seconds sinceLastFrame) const;
     double expectedBytes(int quantiser) const;
-    double sharpeningBytes(const Frame& frame, int quantiser, int previousQuantiser) const;
+    double sharpeningBytes(int quantiser) const;
     int finestWithin(double bytes) const;
 
     DataAllowance allowance_;
-
-    /// The frame begun last, and all that have begun and not ended, the oldest first.
     Frame frame_;
-    std::deque<Frame> unended_;
 
-    /// Of the frame begun before `frame_`, and of the frame that ended last.
+    /// Of the frame before `frame_`.
     int quantiser_ = finestQuantiser;
-    int endedQuantiser_ = finestQuantiser;
 
     /// The detail that has changed since a frame last had the finest quantiser.
     double coarseDetail_ = 0;

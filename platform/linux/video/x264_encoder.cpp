@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cstdint>
 #include <span>
 
+#include <fmt/core.h>
 #include <x264.h>
 
 #include "platform/linux/video/encoder_options.h"
@@ -77,9 +79,13 @@ public:
         return frame;
     }
 
-    // With the zero-latency tune, each frame comes out of the call that takes its picture.
-    bool canHoldFrames() const override { return false; }
-    int heldFrames() const override { return 0; }
+    std::string settings() const override {
+        x264_param_t actual;
+        x264_encoder_parameters(encoder_.get(), &actual);
+        return fmt::format("x264 {}x{} at {} fps: {} threads, sliced threads {}", actual.i_width,
+                           actual.i_height, actual.i_fps_num / std::max(actual.i_fps_den, 1U),
+                           actual.i_threads, actual.b_sliced_threads != 0 ? "on" : "off");
+    }
 
 private:
     std::unique_ptr<x264_t, decltype(&x264_encoder_close)> encoder_;

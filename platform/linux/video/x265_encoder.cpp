@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <span>
 
+#include <fmt/core.h>
 #include <x265.h>
 
 #include "platform/linux/video/encoder_options.h"
@@ -42,9 +44,6 @@ public:
         : parameters_(parametersFor(settings)),
           encoder_(x265_encoder_open(parameters_.get()), x265_encoder_close) {
         if (!encoder_) throw CompressionError(cannotOpen);
-        x265_param actual;
-        x265_encoder_parameters(encoder_.get(), &actual);
-        canHoldFrames_ = actual.frameNumThreads > 1 || actual.maxSlices > 1;
     }
 
     ~X265Encoder() override { partWithLoopFilter(); }
@@ -60,12 +59,13 @@ public:
         x265_picture_init(parameters_.get(), &result);
         x265_nal* units = nullptr;
         std::uint32_t unitCount = 0;
-        const int status = x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result);
-        if (status < 0) return std::nullopt;
+        int status = x265_encoder_encode(encoder_.get(), &units, &unitCount, &input, &result);
+        // With one frame thread and one slice each frame comes out of the call that takes its
+        // picture. Should x265 keep it anyway, a flush brings it out, and leaves the stream open.
         if (status == 0) {
-            ++heldFrames_;
-            return std::nullopt;
+            status = x265_encoder_encode(encoder_.get(), &units, &unitCount, nullptr, &result);
         }
+        if (status <= 0) return std::nullopt;
 
         CompressedFrame frame{.isKeyframe = result.sliceType == X265_TYPE_IDR};
         for (const x265_nal& unit : std::span(units, unitCount)) {
@@ -79,14 +79,25 @@ public:
         return frame;
     }
 
-    bool canHoldFrames() const override { return canHoldFrames_; }
-    int heldFrames() const override { return heldFrames_; }
+    std::string settings() const override {
+        x265_param actual;
+        x265_encoder_parameters(encoder_.get(), &actual);
+        return fmt::format(
+            "x265 {}x{} at {} fps: {} frame thread, {} slices, wavefront {}, ctu {}, min-cu {}, "
+            "rd {}, deblock {}, sao {}",
+            actual.sourceWidth - actual.confWinRightOffset,
+            actual.sourceHeight - actual.confWinBottomOffset,
+            actual.fpsNum / std::max(actual.fpsDenom, 1U), actual.frameNumThreads, actual.maxSlices,
+            actual.bEnableWavefront != 0 ? "on" : "off", actual.maxCUSize, actual.minCUSize,
+            actual.rdLevel, actual.bEnableLoopFilter != 0 ? "on" : "off",
+            actual.bEnableSAO != 0 ? "on" : "off");
+    }
 
 private:
     /// x265 frees a frame thread's loop-filter buffers only if the last frame that the thread
     /// encoded used the loop filter, which only keyframes do here. Else some 200 kB stay behind for
-    /// good, and with them the pages around them. So the last frame of each thread is a keyframe of
-    /// a flat picture, which takes little time, and goes nowhere.
+    /// good, and with them the pages around them. So the last frame is a keyframe of a flat
+    /// picture, which takes little time, and goes nowhere.
     void partWithLoopFilter() {
         x265_param actual;
         x265_encoder_parameters(encoder_.get(), &actual);
@@ -122,8 +133,6 @@ private:
     Parameters parameters_;
     std::unique_ptr<x265_encoder, decltype(&x265_encoder_close)> encoder_;
     std::int64_t frameCount_ = 0;
-    bool canHoldFrames_ = false;
-    int heldFrames_ = 0;
 };
 
 }  // namespace

@@ -146,12 +146,26 @@ struct SlowEncoderTest : testing::Test {
             encoding.reset();
             lastLetGo = scheduler.now();
             ++encoded;
+            if (nextPause > Duration::zero()) return pause(std::exchange(nextPause, {}));
+            encodeNext();
+        });
+    }
+
+    /// As the encoder waits out its data rate: the picture that capture readied meanwhile is let
+    /// go of when the pause ends, for a fresh one.
+    void pause(Duration length) {
+        const Instant until = scheduler.now() + length;
+        scheduler.post([this, until] { pacer.holdUntil(until); });
+        encodeTimer = scheduler.after(length, [this] {
+            waiting.clear();
+            lastLetGo = scheduler.now();
             encodeNext();
         });
     }
 
     ManualScheduler scheduler;
     Duration encodeTime = 20ms;
+    Duration nextPause{};
     FramePacer pacer{scheduler, 100, [this] { capture(); }};
     Handle captureTimer;
     Handle encodeTimer;
@@ -173,21 +187,21 @@ TEST_F(SlowEncoderTest, CapturesTheNextPictureToBeReadyAsTheEncoderLetsGo) {
     EXPECT_EQ(mostWaiting, 1);
 }
 
-TEST_F(SlowEncoderTest, CapturesOnlyAsTheEncoderLetsGoWhenNotToCaptureAhead) {
+TEST_F(SlowEncoderTest, CapturesNothingDuringAPauseAndAheadOnTimeRightAfterIt) {
     scheduler.advance(200ms);
-    pacer.setCapturesAhead(false);
-    scheduler.advance(100ms);
-    longestWait = {};
-    const int before = encoded;
-    scheduler.advance(1s);
-    EXPECT_NEAR(encoded - before, 40, 1);
-    EXPECT_LE(longestWait, 0ms);
+    nextPause = 100ms;
+    scheduler.advance(30ms);
+    const int beforePause = encoded;
+    scheduler.advance(80ms);
+    EXPECT_EQ(encoded, beforePause);
 
-    pacer.setCapturesAhead(true);
-    scheduler.advance(100ms);
-    const int resumed = encoded;
-    scheduler.advance(1s);
-    EXPECT_NEAR(encoded - resumed, 50, 1);
+    // The first frame after the pause could not be captured ahead; those after it are.
+    scheduler.advance(70ms);
+    longestIdle = {};
+    longestWait = {};
+    scheduler.advance(200ms);
+    EXPECT_LE(longestIdle, 1ms);
+    EXPECT_LE(longestWait, encodeTime / 4 + 1ms);
 }
 
 TEST_F(SlowEncoderTest, NeverHasMoreThanTwoFramesOut) {

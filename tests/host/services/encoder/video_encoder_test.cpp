@@ -1,6 +1,8 @@
 #include "host/services/encoder/video_encoder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -24,6 +26,7 @@ struct VideoEncoderTest : testing::Test, PavoVideoEncoderDelegate {
         packets.lock()->push_back(std::move(packet));
     }
     void videoEncoderNeedsFrame() override { ++framesAskedFor; }
+    void videoEncoderPauses(Instant until) override { pauses.lock()->push_back(until); }
 
     void configure() { encoder.configure(size.width, size.height, 60, false, 38); }
 
@@ -56,6 +59,7 @@ struct VideoEncoderTest : testing::Test, PavoVideoEncoderDelegate {
 
     FakeCompression compression;
     Guarded<std::vector<PavoPacket>> packets;
+    Guarded<std::vector<Instant>> pauses;
     std::atomic<int> framesAskedFor = 0;
     PavoVideoEncoder encoder{compression};
 };
@@ -110,12 +114,36 @@ TEST_F(VideoEncoderTest, AFailedConfigurationThrowsAndLeavesNoSession) {
 TEST_F(VideoEncoderTest, DropsAndCountsAFifthFrameAndAnswersQuestionsMeanwhile) {
     configure();
     compression.stall();
-    for (int i = 0; i < 5; ++i) submit();
+    std::vector<std::weak_ptr<const Picture>> pictures;
+    for (int i = 0; i < 5; ++i) pictures.push_back(submit());
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 1);
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
     EXPECT_EQ((Size{encoder.width(), encoder.height()}), size);
     compression.resume();
+    ASSERT_TRUE(eventually(
+        [&] { return std::ranges::all_of(pictures, &std::weak_ptr<const Picture>::expired); }));
     EXPECT_EQ(allPackets().size(), 4U);
+}
+
+TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
+    configure();
+    compression.stall();
+    const auto underWay = submit();
+    const auto queued = submit();
+    std::atomic<bool> isConfigured = false;
+    std::jthread caller([&] {
+        configure();
+        isConfigured = true;
+    });
+    EXPECT_TRUE(eventually([&] { return isConfigured.load(); }));
+    compression.resume();
+
+    // The picture that was queued is for the session that ended, and is dropped without counting.
+    ASSERT_TRUE(eventually([&] { return underWay.expired() && queued.expired(); }));
+    caller.join();
+    EXPECT_EQ(allPackets().size(), 1U);
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+    EXPECT_EQ(compression.sessions().size(), 2U);
 }
 
 TEST_F(VideoEncoderTest, FramesThatComeToNothingFreeTheirSlotsAndKeepAKeyframeRequest) {
@@ -144,6 +172,19 @@ TEST_F(VideoEncoderTest, AsksForTheKeyframesPictureAndForOneAfterIt) {
     EXPECT_TRUE(eventually([&] { return framesAskedFor == 2; }));
 }
 
+TEST_F(VideoEncoderTest, AsksForAnotherPictureWhenOneFailsSoAStillScreenIsNotLeftStale) {
+    configure();
+    encode();
+    compression.behaviour.lock()->failsFrames = true;
+    encode(size, 1s);
+    ASSERT_TRUE(eventually([&] { return framesAskedFor == 1; }));
+
+    compression.behaviour.lock()->failsFrames = false;
+    encode(size, 2s);
+    EXPECT_FALSE(eventually([&] { return framesAskedFor > 1; }, 200ms));
+    EXPECT_EQ(allPackets().size(), 2U);
+}
+
 TEST_F(VideoEncoderTest, AsksForThePictureAgainOnlyWhileItIsCoarse) {
     configure();
     compression.behaviour.lock()->isCoarse = true;
@@ -155,21 +196,24 @@ TEST_F(VideoEncoderTest, AsksForThePictureAgainOnlyWhileItIsCoarse) {
     EXPECT_FALSE(eventually([&] { return framesAskedFor > 1; }, 200ms));
 }
 
-TEST_F(VideoEncoderTest, HoldsUpCaptureAfterAnOverrunUnlessTheSessionEnds) {
+TEST_F(VideoEncoderTest, LetsGoOfAPictureAsItsFrameIsOutAndPausesCaptureAfterAnOverrun) {
     configure();
-    compression.behaviour.lock()->overrun = 1h;
-    const auto picture = submit();
-    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
-    EXPECT_FALSE(picture.expired());
+    encode();
+    EXPECT_TRUE(pauses.copy().empty());
 
-    // A picture that capture readied meanwhile waits too. The next session has it let go of, and
-    // asks for a fresh one, as the screen may have changed.
-    const auto early = submit(size, 1s);
+    compression.behaviour.lock()->overrun = 1h;
+    const Instant before = std::chrono::steady_clock::now();
+    encode(size, 1s);
+    ASSERT_TRUE(eventually([&] { return pauses.copy().size() == 1; }));
+    EXPECT_GE(pauses.copy()[0], before + 1h);
+
+    // A picture that capture readied meanwhile waits. The next session has it let go of, and asks
+    // for a fresh one, as the screen may have changed.
+    const auto early = submit(size, 2s);
+    EXPECT_FALSE(eventually([&] { return early.expired(); }, 100ms));
     configure();
-    EXPECT_TRUE(picture.expired());
-    EXPECT_TRUE(early.expired());
-    EXPECT_EQ(framesAskedFor, 1);
-    EXPECT_EQ(packets.copy().size(), 1);
+    EXPECT_TRUE(eventually([&] { return early.expired() && framesAskedFor == 1; }));
+    EXPECT_EQ(packets.copy().size(), 2);
 }
 
 TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
@@ -184,31 +228,6 @@ TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
     EXPECT_TRUE(early.expired());
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
     EXPECT_EQ(allPackets().size(), 1);
-}
-
-TEST_F(VideoEncoderTest, RepeatsAStillPictureUntilItsFrameIsOutUnlessAnOverrunHoldsItUp) {
-    compression.behaviour.lock()->heldFrames = 2;
-    configure();
-    encode(size, 1s);
-    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 1; }));
-    EXPECT_TRUE(packets.copy().front().has(PavoPacketFlags::keyframe));
-    EXPECT_EQ(compression.repeatCount(), 2);
-
-    // The repeats show nothing new, and wait in the session for the next picture.
-    encode(size, 2s);
-    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 4; }));
-    EXPECT_EQ(compression.repeatCount(), 4);
-
-    // A frame beyond the data rate holds up the next picture, and the repeats too.
-    compression.behaviour.lock()->overrun = 1h;
-    const auto held = submit(size, 3s);
-    ASSERT_TRUE(eventually([&] { return packets.copy().size() == 5; }));
-    EXPECT_FALSE(eventually([&] { return compression.repeatCount() > 4; }, 200ms));
-    EXPECT_FALSE(held.expired());
-
-    std::vector<std::uint64_t> timestamps;
-    for (const auto& packet : allPackets()) timestamps.push_back(packet.timestamp);
-    EXPECT_THAT(timestamps, ElementsAre(1000, 1001, 1002, 2000, 2001));
 }
 
 }  // namespace

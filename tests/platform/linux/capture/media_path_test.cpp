@@ -36,6 +36,7 @@ struct MediaPathTest : testing::TestWithParam<VideoCodec>,
     void captureEngineDidOutputAudio(const AudioBuffer&) override {}
     void captureEngineDidStop(const std::exception& error) override { FAIL() << error.what(); }
     void videoEncoderNeedsFrame() override { engine.refresh(); }
+    void videoEncoderPauses(Instant until) override { engine.holdUntil(until); }
     void videoEncoderDidEncode(PavoPacket packet) override {
         const auto picture = decoder.decode(packet.payload);
         EXPECT_TRUE(picture);

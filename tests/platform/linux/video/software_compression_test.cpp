@@ -25,41 +25,22 @@ struct SoftwareCompressionTest : testing::TestWithParam<VideoCodec> {
     };
 
     void open(Size size, int mbps) {
-        session = SoftwareCompression().createSession(
-            compressionSettings(GetParam(), size, sessionFps, mbps));
+        open(compressionSettings(GetParam(), size, sessionFps, mbps));
     }
 
-    /// Hands in a picture, as the host does in motion, and passes on what comes out.
-    void send(const Picture& picture, Seconds interval, bool forceKeyframe = false) {
-        const auto frame = session->compress(picture, now, forceKeyframe);
-        now += std::max<Seconds>(interval, frame ? pass(*frame) : Duration());
+    void open(const CompressionSettings& settings) {
+        session = SoftwareCompression().createSession(settings);
     }
 
-    /// Then repeats it, as the host does when the screen stops, until its frame, or a keyframe
-    /// in its place, is out. Tells what came out last.
-    const PavoPacket& sendAlone(const Picture& picture, Seconds interval,
-                                bool forceKeyframe = false) {
+    /// Hands in a picture and passes on its frame, which comes out of the same call, then waits
+    /// out its overrun. Tells what came out.
+    const PavoPacket& send(const Picture& picture, Seconds interval, bool forceKeyframe = false) {
         const Seconds time = now;
-        auto frame = session->compress(picture, time, forceKeyframe);
-        Duration overrun = frame ? pass(*frame) : Duration();
-        for (Seconds repeat = time; !frame || frame->presentationTime < time;) {
-            if (repeat > time + 10ms) throw std::runtime_error("the frame never came out");
-            frame = session->repeat(repeat += 1ms);
-            if (frame) overrun = std::max(overrun, pass(*frame));
-        }
-        now += std::max<Seconds>(interval, overrun);
+        const auto frame = session->compress(picture, time, forceKeyframe);
+        if (!frame) throw std::runtime_error("the frame did not come out");
+        EXPECT_EQ(frame->presentationTime, time);
+        now += std::max<Seconds>(interval, pass(*frame));
         return sent.back().packet;
-    }
-
-    /// Repeats the last picture until all that it shows is out.
-    void drain() {
-        Duration overrun{};
-        for (Seconds repeat = now; session->holdsChange();) {
-            if (const auto frame = session->repeat(repeat += 1ms)) {
-                overrun = std::max(overrun, pass(*frame));
-            }
-        }
-        now += overrun;
     }
 
     Duration pass(const CompressedFrame& frame) {
@@ -72,16 +53,10 @@ struct SoftwareCompressionTest : testing::TestWithParam<VideoCodec> {
         return frame.overrun;
     }
 
-    /// Jumps about in the page, which motion search cannot follow. Below half the session's rate
-    /// each picture is repeated until its frame is out, as the host does when none follows soon.
+    /// Jumps about in the page, which motion search cannot follow.
     void sendHeavyMotion(const TextPage& page, double fps, Seconds duration) {
         for (const Seconds end = now + duration; now < end;) {
-            offset += 101;
-            if (fps < sessionFps / 2) {
-                sendAlone(page.picture(offset), Seconds(1 / fps));
-            } else {
-                send(page.picture(offset), Seconds(1 / fps));
-            }
+            send(page.picture(offset += 101), Seconds(1 / fps));
         }
     }
 
@@ -115,7 +90,7 @@ TEST_P(SoftwareCompressionTest, MakesKeyframesWhenAskedOrDueThatDecodeAlone) {
     const TextPage page({640, 480});
     open({640, 480}, 32);
     const auto isKeyframe = [&](Seconds pause, bool force) {
-        return sendAlone(page.picture(offset += 2), pause, force).has(PavoPacketFlags::keyframe);
+        return send(page.picture(offset += 2), pause, force).has(PavoPacketFlags::keyframe);
     };
     EXPECT_TRUE(isKeyframe(1s, false));
     EXPECT_FALSE(isKeyframe(1s, false));
@@ -132,6 +107,34 @@ TEST_P(SoftwareCompressionTest, MakesKeyframesWhenAskedOrDueThatDecodeAlone) {
     EXPECT_TRUE(isKeyframe(1s, false));
 }
 
+TEST_P(SoftwareCompressionTest, MakesAKeyframeAfterSoManyFramesAndNoneOfItsOwnBefore) {
+    const TextPage page({640, 480});
+    auto settings = compressionSettings(GetParam(), {640, 480}, sessionFps, 32);
+    settings.maxKeyframeInterval = 40;
+    open(settings);
+    std::vector<int> keyframes;
+    for (int frame = 0; frame < 100; ++frame) {
+        if (send(page.picture(offset += 2), 16ms).has(PavoPacketFlags::keyframe)) {
+            keyframes.push_back(frame);
+        }
+    }
+    EXPECT_THAT(keyframes, testing::ElementsAre(0, 40, 80));
+}
+
+TEST_P(SoftwareCompressionTest, GivesEachPicturesFrameBackFromTheCallThatTakesIt) {
+    const TextPage page({2388, 1668});
+    open({2388, 1668}, 32);
+    Picture before = page.picture(offset);
+    for (int picture = 0; picture < 12; ++picture) {
+        // Far apart, so that the frame of one picture would not pass for the other's.
+        Picture shown = page.picture(offset += 397);
+        send(shown, 16ms);
+        ASSERT_TRUE(decoded);
+        EXPECT_GT(decoded->lumaPsnr(shown), decoded->lumaPsnr(before) + 3) << "picture " << picture;
+        before = std::move(shown);
+    }
+}
+
 TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
     const TextPage page({800, 600});
     open({800, 600}, 38);
@@ -141,7 +144,6 @@ TEST_P(SoftwareCompressionTest, FollowsTheBitrateAtOnceAndAtAnyFrameRate) {
         const Seconds start = now;
         sendHeavyMotion(page, fps, 1500ms);
         const Seconds end = now;
-        drain();
         EXPECT_GT(mbpsBetween(start, end), mbps * 0.8);
         EXPECT_LT(mbpsBetween(start, end), mbps * 1.1);
         EXPECT_LE(peakMbpsSince(start), mbps * 1.25);
@@ -154,7 +156,7 @@ TEST_P(SoftwareCompressionTest, KeepsAFrameSmallWhenCheapMotionTurnsDear) {
     for (int i = 0; i < 80; ++i) send(page.picture(offset += 2), 16ms);
     ASSERT_FALSE(isCoarse);
 
-    const PavoPacket& jump = sendAlone(page.picture(offset + 333), 16ms);
+    const PavoPacket& jump = send(page.picture(offset + 333), 16ms);
     EXPECT_LT(jump.payload.size(), dataRate(8).limitBytes * 2U / 5);
 }
 
@@ -162,16 +164,15 @@ TEST_P(SoftwareCompressionTest, SharpensAFullPageWithinASecondAndThenSpendsNothi
     const TextPage page({2388, 1668});
     open({2388, 1668}, 32);
     sendHeavyMotion(page, 60, 500ms);
-    drain();
     const Picture still = page.picture(offset);
     ASSERT_LT(decoded->lumaPsnr(still), 30);
 
-    for (const Seconds end = now + 900ms; isCoarse && now < end;) sendAlone(still, 120ms);
+    for (const Seconds end = now + 900ms; isCoarse && now < end;) send(still, 120ms);
     EXPECT_FALSE(isCoarse);
     EXPECT_GE(decoded->lumaPsnr(still), 38);
 
-    sendAlone(still, 1s);
-    EXPECT_LT(sendAlone(still, 1s).payload.size(), 10'000U);
+    send(still, 1s);
+    EXPECT_LT(send(still, 1s).payload.size(), 10'000U);
 }
 
 TEST_P(SoftwareCompressionTest, FinishesSharpeningEvenNoiseOnTheSlowestLink) {
@@ -179,7 +180,7 @@ TEST_P(SoftwareCompressionTest, FinishesSharpeningEvenNoiseOnTheSlowestLink) {
     std::generate_n(noise.row(Picture::luma, 0), 1280 * 800, std::minstd_rand());
     open(noise.size(), 1);
     for (int picture = 0; picture == 0 || (isCoarse && picture < 40); ++picture) {
-        sendAlone(noise, 100ms);
+        send(noise, 100ms);
     }
     EXPECT_FALSE(isCoarse);
 }
@@ -187,7 +188,7 @@ TEST_P(SoftwareCompressionTest, FinishesSharpeningEvenNoiseOnTheSlowestLink) {
 TEST_P(SoftwareCompressionTest, TakesEveryEvenSizeFrom320To7680) {
     for (const Size size : {Size{320, 320}, {322, 7678}, {7680, 326}, {7680, 4322}, {7680, 7680}}) {
         open(size, 38);
-        sendAlone(Picture(size), 1s);
+        send(Picture(size), 1s);
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->size(), size);
     }
@@ -206,7 +207,7 @@ TEST_P(SoftwareCompressionTest, ASessionLikeTheLastOneBeginsWithAKeyframeThatDec
     session.reset();
     session = compression.createSession(settings);
     const std::size_t sentBefore = sent.size();
-    const PavoPacket& first = sendAlone(page.picture(offset += 2), 16ms);
+    const PavoPacket& first = send(page.picture(offset += 2), 16ms);
     EXPECT_EQ(sent.size(), sentBefore + 1);
     EXPECT_TRUE(first.has(PavoPacketFlags::keyframe));
     VideoDecoder newcomer(GetParam());
@@ -217,7 +218,7 @@ TEST_P(SoftwareCompressionTest, ASessionLikeTheLastOneBeginsWithAKeyframeThatDec
 
 TEST_P(SoftwareCompressionTest, DoesNotGiveWayToOtherPrograms) {
     open({640, 480}, 38);
-    sendAlone(Picture({640, 480}), 1s);
+    send(Picture({640, 480}), 1s);
     for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
         const int id = std::stoi(thread.path().filename());
         EXPECT_EQ(getpriority(PRIO_PROCESS, id), getpriority(PRIO_PROCESS, 0));
