@@ -58,6 +58,7 @@ struct Watch {
     int answered = 0;
     int turnedAway = 0;
     int keyRefused = 0;
+    Duration slowest{};
     std::vector<std::string> lapses;
 };
 
@@ -121,6 +122,8 @@ protected:
                         std::chrono::milliseconds(answerLimit).count()));
                     break;
             }
+            if (const Duration took = Clock().now() - dialled; took < answerLimit)
+                found.slowest = std::max(found.slowest, took);
             std::this_thread::sleep_for(probeInterval);
         }
         return found;
@@ -170,9 +173,10 @@ TEST_F(HostileTablet, NeitherStopsTheHostNorKeepsTheNextTabletOut) {
     watcher.join();
     fmt::print(
         "Sent {} messages ({:.1f} MB) on {} links; probes answered {}, turned away {}, "
-        "refused {}\n",
+        "refused {}; the slowest settled in {} ms\n",
         mutator.messageCount(), static_cast<double>(mutator.byteCount()) / 1e6, links,
-        found.answered, found.turnedAway, found.keyRefused);
+        found.answered, found.turnedAway, found.keyRefused,
+        std::chrono::duration_cast<std::chrono::milliseconds>(found.slowest).count());
     EXPECT_THAT(found.lapses, IsEmpty());
     EXPECT_GT(found.answered + found.turnedAway, run.length / probeInterval / 4);
 
