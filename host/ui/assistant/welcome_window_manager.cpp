@@ -1,5 +1,7 @@
 #include "host/ui/assistant/welcome_window_manager.h"
 
+#include <algorithm>
+
 #include <QLayout>
 #include <QScreen>
 #include <QWindow>
@@ -34,6 +36,9 @@ private:
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                            Qt::WindowMinimizeButtonHint;
 
+    /// Enough for the header, the footer and a little of the steps between them.
+    static constexpr int shortestHeight = 240;
+
     void followScreen(QScreen* screen) {
         disconnect(screenWatch_);
         screenWatch_ =
@@ -46,20 +51,38 @@ private:
     /// window back. Until the window manager has framed it, it is centred.
     void fitOnScreen() {
         const QRect area = screen()->availableGeometry();
+        // Just after the monitors change, the work area may still be that of the old arrangement,
+        // and leave nothing of this screen. The news of the new one follows.
+        if (area.isEmpty()) return;
         const bool isFirstFraming = frame_.isNull();
         frame_ = windowHandle()->frameMargins();
-        const int height =
-            std::min(welcomeViewHeight, area.height() - frame_.top() - frame_.bottom());
-        content_->setFixedHeight(height);
-        layout()->activate();
-
+        const int height = std::clamp(
+            area.height() - frame_.top() - frame_.bottom(), shortestHeight, welcomeViewHeight);
         const QSize outer = QSize(content_->width(), height).grownBy(frame_);
         const QPoint corner = isFirstFraming ? area.center() - QRect({}, outer).center() : pos();
         const auto within = [](int start, int length, int areaStart, int areaLength) {
             return std::max(areaStart, std::min(start, areaStart + areaLength - length));
         };
-        move(within(corner.x(), outer.width(), area.x(), area.width()),
-             within(corner.y(), outer.height(), area.y(), area.height()));
+        const QRect place(within(corner.x(), outer.width(), area.x(), area.width()),
+                          within(corner.y(), outer.height(), area.y(), area.height()),
+                          outer.width(),
+                          outer.height());
+        const QRect inner = place - frame_;
+        if (content_->maximumHeight() == height && geometry() == inner) return;
+        content_->setFixedHeight(height);
+        setGeometryAtOnce(inner);
+    }
+
+    /// Moves and resizes the window in one step. Qt judges a window's screen at each change of
+    /// its geometry but tells of a new one only later: a resize where the window stands, on the
+    /// screen that it is about to leave, would bring news of that screen once the window had
+    /// left it, and fitting to that screen would bring news of this one, and so on for ever.
+    void setGeometryAtOnce(const QRect& inner) {
+        // The window keeps to the size of its content; widening the bounds alone resizes nothing.
+        setMinimumSize(minimumSize().boundedTo(inner.size()));
+        setMaximumSize(maximumSize().expandedTo(inner.size()));
+        setGeometry(inner);
+        layout()->activate();
     }
 
     /// The first painting is the first sign that the window is really on screen, and so framed.
