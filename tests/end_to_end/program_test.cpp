@@ -134,11 +134,16 @@ protected:
 
     void start() { program.emplace(PAVOLINE_PROGRAM); }
 
-    /// Waits until the assistant takes keys, and presses these.
-    void typeInAssistant(const std::string& keys) {
+    /// Waits until the assistant takes keys.
+    XWindow focusedAssistant() {
         const XWindow window = XWindow::await(assistant).value();
-        ASSERT_TRUE(eventually(
+        EXPECT_TRUE(eventually(
             [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
+        return window;
+    }
+
+    void typeInAssistant(const std::string& keys) {
+        focusedAssistant();
         mustRun("xdotool key " + keys);
     }
 
@@ -301,6 +306,24 @@ TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
     const Rect client = window.frame();
     click({client.maxX() - 2 * (24 + 20), client.maxY() - 2 * (12 + 10)});
     EXPECT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+}
+
+TEST_F(Program, TheAssistantComesToRestOnItsMonitorWhenADisplayComesToItsLeft) {
+    // With points of two pixels, Qt's coordinates leave a gap between the two screens, and for a
+    // moment the work area is still the monitor's alone: the assistant, now over the new display,
+    // is told of its screens late and from both sides.
+    mustRun("xrandr --output DUMMY0 --mode 1920x1080");
+    start();
+    const XWindow window = focusedAssistant();
+    mustRun(
+        "xrandr --newmode 2388x1668 100 2388 2400 2410 2420 1668 1670 1672 1674 && xrandr "
+        "--addmode DUMMY1 2388x1668 && xrandr --output DUMMY1 --mode 2388x1668 --left-of DUMMY0");
+    const Rect movedMonitor{2388, 0, 1920, 1080};
+    EXPECT_TRUE(eventually([&] { return isWithin(window.outerFrame(), movedMonitor); }));
+
+    // A window that never rests leaves the rest of the program no turn.
+    program->signal(SIGTERM);
+    EXPECT_EQ(awaitExit(), 0);
 }
 
 TEST_F(Program, AScreenReaderReachesThePopoverWhichStaysOpenAsTheScreensChange) {
