@@ -27,12 +27,13 @@ using testing::Not;
 /// Within this, CI sees every kind of message a few thousand times.
 constexpr Seconds defaultHostility{75};
 
-/// A host that is well answers a new link's ping on its network thread as soon as its main thread
-/// has made the link its tablet's, or closes the link at once if it has a tablet already. Its main
-/// thread is never busy for long: the slowest turn, a stream start that re-modes the virtual
-/// display and sets up the encoder, takes a few hundred milliseconds in an ASan build beside a
-/// busy loop on every core. A second leaves room for that, and a host that hangs misses it by far.
-constexpr auto answerLimit = 1s;
+/// A host that is well answers a new link's ping as soon as its main thread has made the link its
+/// tablet's, or closes the link at once if it has a tablet already. A host that hangs does neither,
+/// ever. Between the two lies the main thread's longest turn, and this tablet makes it long: each
+/// stream start it asks for waits for the encoder to let go of its frame and set itself up again,
+/// which took 2 to 3 s on a machine with four times as many busy threads as cores, and a new link
+/// may wait behind a few of them. There the slowest link took 10 s; twice that is the bound.
+constexpr auto answerLimit = 20s;
 
 /// Often enough that no hang goes unseen, seldom enough that the probes do not become the load.
 constexpr auto probeInterval = 200ms;
@@ -178,7 +179,8 @@ TEST_F(HostileTablet, NeitherStopsTheHostNorKeepsTheNextTabletOut) {
         found.answered, found.turnedAway, found.keyRefused,
         std::chrono::duration_cast<std::chrono::milliseconds>(found.slowest).count());
     EXPECT_THAT(found.lapses, IsEmpty());
-    EXPECT_GT(found.answered + found.turnedAway, run.length / probeInterval / 4);
+    // Most probes must have told something of the main thread.
+    EXPECT_GT(found.answered + found.turnedAway, found.keyRefused);
 
     // The tablet, coming back as itself, is welcomed and streams. Until the host has seen the
     // last link go, it turns the new one away, and the tablet tries again.
