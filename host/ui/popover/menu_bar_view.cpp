@@ -12,6 +12,7 @@
 #include "host/ui/popover/placement.h"
 #include "host/ui/popover/rows.h"
 #include "host/ui/popover/sections.h"
+#include "host/ui/screens.h"
 
 namespace pavo::ui {
 namespace {
@@ -101,14 +102,48 @@ MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow, Works
                               divider(),
                               footer(arrangeDisplays));
     setContent(panel.width(panelWidth).onAppear([&] { host.controller.refreshPermissions(); }));
+    followScreens();
 }
 
-void MacMenuBarView::openBeside(QRect anchor) {
-    anchor_ = anchor;
-    move(placeBeside(anchor_, size(), usableScreen()));
+void MacMenuBarView::openBeside(std::function<QRect()> icon) {
+    icon_ = std::move(icon);
+    anchor_ = QRect(QCursor::pos(), QSize(1, 1));
+    place();
     show();
     raise();
     activateWindow();
+}
+
+/// The icon moves with its monitor, and a display that goes may take the popover with it.
+void MacMenuBarView::followScreens() {
+    const auto follow = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &MacMenuBarView::placeAgainSoon);
+        connect(screen, &QScreen::availableGeometryChanged, this, &MacMenuBarView::placeAgainSoon);
+    };
+    std::ranges::for_each(QGuiApplication::screens(), follow);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, follow](QScreen* screen) {
+        follow(screen);
+        placeAgainSoon();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MacMenuBarView::placeAgainSoon);
+}
+
+/// Once the news of the screens has all come in, which it does in a burst.
+void MacMenuBarView::placeAgainSoon() {
+    if (!isVisible() || std::exchange(isPlacingSoon_, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isPlacingSoon_ = false;
+            catchUpWithScreens();
+            if (isVisible()) place();
+        },
+        Qt::QueuedConnection);
+}
+
+void MacMenuBarView::place() {
+    if (const QRect icon = icon_ ? icon_() : QRect(); !icon.isEmpty()) anchor_ = icon;
+    move(placeBeside(anchor_, size(), usableScreen()));
 }
 
 QRect MacMenuBarView::usableScreen() const {
@@ -117,7 +152,7 @@ QRect MacMenuBarView::usableScreen() const {
 }
 
 void MacMenuBarView::resizeEvent(QResizeEvent*) {
-    move(placeBeside(anchor_, size(), usableScreen()));
+    place();
 }
 
 void MacMenuBarView::keyPressEvent(QKeyEvent* event) {
