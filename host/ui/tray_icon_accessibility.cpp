@@ -79,8 +79,10 @@ void TrayIconAccessibility::describeAll() const {
 }
 
 bool TrayIconAccessibility::eventFilter(QObject* object, QEvent* event) {
+    // A tray that starts again docks the icon anew, and paints it only once it is in place.
     const QEvent::Type type = event->type();
-    if ((type != QEvent::Show && type != QEvent::Move) || !isTrayIcon(*object)) return false;
+    const bool isPlaced = type == QEvent::Show || type == QEvent::Move || type == QEvent::Paint;
+    if (!isPlaced || !isTrayIcon(*object)) return false;
     if (type == QEvent::Show) describe_(static_cast<QWidget&>(*object));
     placed_();
     return false;
