@@ -89,16 +89,23 @@ private:
         layout()->activate();
     }
 
-    /// The first painting is the first sign that the window is really on screen, and so framed.
+    /// The first painting is the first sign that the window is really on screen.
     void paintEvent(QPaintEvent*) override {
         if (std::exchange(isOnAllWorkspaces_, true)) return;
         workspaces_.showOnAll(winId());
         const bool isFirstShowing = !std::exchange(hasBeenShown_, true);
-        if (windowHandle()->frameMargins() != frame_) {
-            const Placement placement = isFirstShowing ? Placement::centred : Placement::kept;
-            QMetaObject::invokeMethod(
-                this, [this, placement] { fitOnScreen(placement); }, Qt::QueuedConnection);
-        }
+        fitToNewFrame(isFirstShowing ? Placement::centred : Placement::kept);
+    }
+
+    /// The window manager may tell of the frame that it draws only after the first painting.
+    void moveEvent(QMoveEvent*) override {
+        if (hasBeenShown_) fitToNewFrame(Placement::kept);
+    }
+
+    void fitToNewFrame(Placement placement) {
+        if (windowHandle()->frameMargins() == frame_) return;
+        QMetaObject::invokeMethod(
+            this, [this, placement] { fitOnScreen(placement); }, Qt::QueuedConnection);
     }
 
     void hideEvent(QHideEvent*) override { isOnAllWorkspaces_ = false; }
