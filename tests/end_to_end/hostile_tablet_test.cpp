@@ -4,6 +4,7 @@
 // PAVOLINE_HOSTILE_SECONDS sets how long it sends; PAVOLINE_HOSTILE_SEED replays a run.
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <sstream>
@@ -143,6 +144,7 @@ TEST_F(HostileTablet, NeitherStopsTheHostNorKeepsTheNextTabletOut) {
         fmt::format("seed {0}; replay with PAVOLINE_HOSTILE_SEED={0} PAVOLINE_HOSTILE_SECONDS={1}",
                     run.seed, run.length.count());
     fmt::print("Hostile tablet for {} s, {}\n", run.length.count(), replay);
+    std::fflush(stdout);
     SCOPED_TRACE(replay);
 
     TestTablet tablet({.panel = tabletPanel, .decodesVideo = false, .network = &network});
