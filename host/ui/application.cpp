@@ -29,10 +29,14 @@ PavolineMacApp::PavolineMacApp(Host host, SetupWindow& setupWindow, Workspaces& 
     QApplication::setApplicationName("Pavoline");
     QApplication::setDesktopFileName("pavoline");
     QApplication::setWindowIcon(image("pavoline"));
-    trayIconAccessibility_.emplace([this](QWidget& icon) {
-        icon.setAccessibleName("Pavoline");
-        icon.setAccessibleDescription(badgeFor(host_.state).state);
-    });
+    trayIconAccessibility_.emplace(
+        [this](QWidget& icon) {
+            icon.setAccessibleName("Pavoline");
+            icon.setAccessibleDescription(badgeFor(host_.state).state);
+        },
+        [this] {
+            if (popover_) popover_->followIcon();
+        });
 
     observation_ = host_.controller.observe([this] {
         showBadge();
@@ -67,8 +71,7 @@ void PavolineMacApp::togglePopover() {
     if (popover_->isVisible()) return popover_->hide();
 
     catchUpWithScreens();
-    const QRect icon = trayIcon_.geometry();
-    popover_->openBeside(icon.isEmpty() ? QRect(QCursor::pos(), QSize(1, 1)) : icon);
+    popover_->openBeside([this] { return trayIcon_.geometry(); });
 }
 
 }  // namespace pavo::ui

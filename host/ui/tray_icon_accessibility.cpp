@@ -62,7 +62,8 @@ QAccessibleInterface* accessibleApplication(const QString&, QObject* object) {
 
 }  // namespace
 
-TrayIconAccessibility::TrayIconAccessibility(Describe describe) : describe_(std::move(describe)) {
+TrayIconAccessibility::TrayIconAccessibility(Describe describe, std::function<void()> placed)
+    : describe_(std::move(describe)), placed_(std::move(placed)) {
     QAccessible::installFactory(accessibleApplication);
     qApp->installEventFilter(this);
 }
@@ -78,9 +79,12 @@ void TrayIconAccessibility::describeAll() const {
 }
 
 bool TrayIconAccessibility::eventFilter(QObject* object, QEvent* event) {
-    if (event->type() == QEvent::Show && isTrayIcon(*object)) {
-        describe_(static_cast<QWidget&>(*object));
-    }
+    // A tray that starts again docks the icon anew, and paints it only once it is in place.
+    const QEvent::Type type = event->type();
+    const bool isPlaced = type == QEvent::Show || type == QEvent::Move || type == QEvent::Paint;
+    if (!isPlaced || !isTrayIcon(*object)) return false;
+    if (type == QEvent::Show) describe_(static_cast<QWidget&>(*object));
+    placed_();
     return false;
 }
 

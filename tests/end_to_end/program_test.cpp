@@ -22,20 +22,21 @@ constexpr Rect monitor{0, 0, 2560, 1600};
 
 /// Picks windows out by their title, or by the class that their program gave them.
 struct WindowQuery {
-    enum Field { title, windowClass };
+    /// Qt leaves WM_NAME empty for the tray icon alone, whose other title is the program's: so the
+    /// icon is the untitled window of its class, and the others go by WM_NAME.
+    enum Field { title, untitledOfClass };
     Field field;
     std::string value;
 
     bool matches(const XConnection& x, xcb_window_t window) const {
-        if (field == windowClass) {
+        if (field == untitledOfClass) {
             // The instance's name, then the class's, each ended by a zero.
             const std::string names = x.property(window, XCB_ATOM_WM_CLASS);
             const std::size_t end = names.find('\0');
             return end != std::string::npos &&
-                   std::string_view(names).substr(end + 1) == value + '\0';
+                   std::string_view(names).substr(end + 1) == value + '\0' &&
+                   x.property(window, XCB_ATOM_WM_NAME).empty();
         }
-        // By WM_NAME alone: Qt leaves it empty for the tray icon, whose other title is the
-        // program's.
         return x.property(window, XCB_ATOM_WM_NAME) == value;
     }
 };
@@ -129,16 +130,21 @@ int monitorCount() {
 class Program : public testing::Test {
 protected:
     const WindowQuery assistant{WindowQuery::title, "Pavoline Setup Assistant"};
-    const WindowQuery trayIcon{WindowQuery::windowClass, "Pavoline"};
+    const WindowQuery trayIcon{WindowQuery::untitledOfClass, "Pavoline"};
     const WindowQuery popover{WindowQuery::title, "Pavoline"};
 
     void start() { program.emplace(PAVOLINE_PROGRAM); }
 
-    /// Waits until the assistant takes keys, and presses these.
-    void typeInAssistant(const std::string& keys) {
+    /// Waits until the assistant takes keys.
+    XWindow focusedAssistant() {
         const XWindow window = XWindow::await(assistant).value();
-        ASSERT_TRUE(eventually(
+        EXPECT_TRUE(eventually(
             [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
+        return window;
+    }
+
+    void typeInAssistant(const std::string& keys) {
+        focusedAssistant();
         mustRun("xdotool key " + keys);
     }
 
@@ -220,7 +226,6 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     mustRun("test-desktop stop tray");
     start();
     typeInAssistant("Return");
-    // It is of the same class as the icon.
     ASSERT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
     mustRun("test-desktop start tray");
 
@@ -281,6 +286,41 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     EXPECT_EQ(awaitExit(), 0);
 }
 
+TEST_F(Program, ThePopoverStaysBesideTheIconAsTheScreensChange) {
+    const ScreenReader reader;
+    start();
+    typeInAssistant("Return");
+    ASSERT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+    const auto icon = [&] { return XWindow::await(trayIcon)->frame(); };
+    click(icon().center());
+    const XWindow window = XWindow::await(popover).value();
+    Rect frame;
+    const auto isBesideIcon = [&] {
+        const Rect at = icon();
+        frame = window.frame();
+        return std::abs(frame.y - (at.maxY() + 12)) <= 4 && frame.x < at.maxX() &&
+               frame.maxX() > at.x;
+    };
+    ASSERT_TRUE(eventually(isBesideIcon));
+    const double closedHeight = frame.height;
+
+    constexpr Rect display{0, 0, 1024, 768};
+    mustRun(
+        "xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --left-of "
+        "DUMMY0");
+    const Rect movedMonitor{display.width, 0, monitor.width, monitor.height};
+    EXPECT_TRUE(eventually([&] { return icon().x > movedMonitor.center().x && isBesideIcon(); }))
+        << frame.x << "," << frame.y;
+
+    ASSERT_TRUE(reader.activate("Pavoline", "Preferences & Advanced"));
+    EXPECT_TRUE(eventually([&] { return isBesideIcon() && frame.height > closedHeight; }))
+        << frame.x << "," << frame.y << " " << frame.height;
+
+    mustRun("xrandr --output DUMMY1 --off");
+    EXPECT_TRUE(eventually([&] { return isBesideIcon() && isWithin(frame, monitor); }))
+        << frame.x << "," << frame.y;
+}
+
 TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
     mustRun("xrandr --output DUMMY0 --mode 1920x1080");
     mustRun("test-desktop stop tray");
@@ -301,6 +341,24 @@ TEST_F(Program, TheAssistantFitsAShortScreenAboveItsPanelFrameAndAll) {
     const Rect client = window.frame();
     click({client.maxX() - 2 * (24 + 20), client.maxY() - 2 * (12 + 10)});
     EXPECT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
+}
+
+TEST_F(Program, TheAssistantComesToRestOnItsMonitorWhenADisplayComesToItsLeft) {
+    // With points of two pixels, Qt's coordinates leave a gap between the two screens, and for a
+    // moment the work area is still the monitor's alone: the assistant, now over the new display,
+    // is told of its screens late and from both sides.
+    mustRun("xrandr --output DUMMY0 --mode 1920x1080");
+    start();
+    const XWindow window = focusedAssistant();
+    mustRun(
+        "xrandr --newmode 2388x1668 100 2388 2400 2410 2420 1668 1670 1672 1674 && xrandr "
+        "--addmode DUMMY1 2388x1668 && xrandr --output DUMMY1 --mode 2388x1668 --left-of DUMMY0");
+    const Rect movedMonitor{2388, 0, 1920, 1080};
+    EXPECT_TRUE(eventually([&] { return isWithin(window.outerFrame(), movedMonitor); }));
+
+    // A window that never rests leaves the rest of the program no turn.
+    program->signal(SIGTERM);
+    EXPECT_EQ(awaitExit(), 0);
 }
 
 TEST_F(Program, AScreenReaderReachesThePopoverWhichStaysOpenAsTheScreensChange) {

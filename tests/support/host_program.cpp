@@ -15,7 +15,7 @@
 
 namespace pavo::test {
 
-HostProgram::HostProgram() {
+HostProgram::HostProgram(Past past) {
     if (std::getenv("PAVOLINE_TEST_DESKTOP") == nullptr) {
         throw std::logic_error(
             "this would change the user's own keyring; use scripts/test-desktop");
@@ -39,7 +39,7 @@ HostProgram::HostProgram() {
     if (!trustStore.trustDevice(TabletOptions().deviceId, *code_.pairingToken)) {
         throw std::runtime_error("the keyring did not take the pairing");
     }
-    PavoMacSettings(preferences).setHasCompletedOnboarding(true);
+    if (past == Past::setUp) PavoMacSettings(preferences).setHasCompletedOnboarding(true);
 }
 
 HostProgram::TabletKeys HostProgram::storeRetiredTabletKey(Seconds graceLeft) {

@@ -8,12 +8,14 @@
 
 namespace pavo::test {
 
-/// The real program on the test desktop, as it is on a machine that has been set up before: it
-/// opens no window, and the default test tablet has scanned its code.
+/// The real program on the test desktop, where the default test tablet has scanned its code. On a
+/// machine that has been set up before it opens no window.
 class HostProgram {
 public:
+    enum class Past { setUp, firstStart };
+
     /// Stores that past in the desktop's keyring and preferences. `start` comes next.
-    HostProgram();
+    explicit HostProgram(Past past = Past::setUp);
 
     struct TabletKeys {
         PavoTLSCredential current;

@@ -103,12 +103,10 @@ void TestTablet::ping() {
     send(packet);
 }
 
-void TestTablet::connectionDidOpen(const Connection& connection) {
-    if (!isCurrent(connection)) return;
-    const auto token = pairing_.lock()->token;
-    view_.lock()->helloSent = Clock().now();
+PavoHello TestTablet::hello() const {
     const Size panel = panel_.copy();
-    send(PavoHello{
+    const auto connection = connection_.copy();
+    return {
         .deviceId = options_.deviceId,
         .deviceName = options_.name,
         .deviceKind = "iPad",
@@ -117,10 +115,16 @@ void TestTablet::connectionDidOpen(const Connection& connection) {
         .scaleFactor = 2,
         .isProMotion = options_.isProMotion,
         .supportedCodecs = {options_.codec},
-        .authToken = token,
+        .authToken = pairing_.lock()->token,
         .capabilities = std::vector{std::string(PavoCredentialRotation::capability)},
-        .credentialIdentity = connection->keyIdentity(),
-    });
+        .credentialIdentity = connection ? std::optional(connection->keyIdentity()) : std::nullopt,
+    };
+}
+
+void TestTablet::connectionDidOpen(const Connection& connection) {
+    if (!isCurrent(connection)) return;
+    view_.lock()->helloSent = Clock().now();
+    send(hello());
 }
 
 void TestTablet::connectionDidFail(const Connection& connection, const PavoConnectionError& error) {

@@ -106,6 +106,10 @@ public:
 
     /// Of the key that it would try first.
     std::int64_t keyEpoch() const { return pairing_.lock()->keys.current.epoch; }
+    PavoTLSCredential key() const { return pairing_.lock()->keys.current.credential; }
+
+    /// What it says on its latest link, as it opens.
+    PavoHello hello() const;
 
 private:
     struct Pairing {

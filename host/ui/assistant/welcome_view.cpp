@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/ui/consent_views.h"
+#include "host/ui/figures.h"
 
 namespace pavo::ui {
 namespace {
@@ -81,8 +82,8 @@ View connectedCard(const Host& host) {
     const auto figures = [&state = host.state] {
         return fmt::format("{} · {} FPS · {} ms",
                            rawValue(state.transportType),
-                           state.currentFps,
-                           state.latencyMs);
+                           framesPerSecondFigure(state.currentFps),
+                           latencyFigure(state.latencyMs));
     };
     const View words = titleAndDetail([&] { return "Connected to " + host.tabletName(); }, figures);
     return row(10, dot(8, Ink::green), words).padded(12).on(assistantCard);

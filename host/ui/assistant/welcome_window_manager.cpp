@@ -1,5 +1,7 @@
 #include "host/ui/assistant/welcome_window_manager.h"
 
+#include <algorithm>
+
 #include <QLayout>
 #include <QScreen>
 #include <QWindow>
@@ -23,7 +25,7 @@ public:
     }
 
     void bringToFront() {
-        fitOnScreen();
+        fitOnScreen(hasBeenShown_ ? Placement::kept : Placement::centred);
         showNormal();
         raise();
         activateWindow();
@@ -34,41 +36,76 @@ private:
                                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                            Qt::WindowMinimizeButtonHint;
 
+    /// Enough for the header, the footer and a little of the steps between them.
+    static constexpr int shortestHeight = 240;
+
+    enum class Placement { centred, kept };
+
     void followScreen(QScreen* screen) {
         disconnect(screenWatch_);
-        screenWatch_ =
-            connect(screen, &QScreen::availableGeometryChanged, this, [this] { fitOnScreen(); });
-        fitOnScreen();
+        screenWatch_ = connect(screen, &QScreen::availableGeometryChanged, this, [this] {
+            fitOnScreen(Placement::kept);
+        });
+        fitOnScreen(Placement::centred);
     }
 
     /// Keeps the whole window, frame included, within what the desktop's panels leave of its
     /// screen: a short screen takes height from the steps, which scroll, and an edge pushes the
-    /// window back. Until the window manager has framed it, it is centred.
-    void fitOnScreen() {
+    /// window back. It is centred when first shown, and on each new screen.
+    void fitOnScreen(Placement placement) {
         const QRect area = screen()->availableGeometry();
-        const bool isFirstFraming = frame_.isNull();
+        // Just after the monitors change, the work area may still be that of the old arrangement,
+        // and leave nothing of this screen. The news of the new one follows.
+        if (area.isEmpty()) return;
         frame_ = windowHandle()->frameMargins();
-        const int height =
-            std::min(welcomeViewHeight, area.height() - frame_.top() - frame_.bottom());
-        content_->setFixedHeight(height);
-        layout()->activate();
-
+        const int height = std::clamp(
+            area.height() - frame_.top() - frame_.bottom(), shortestHeight, welcomeViewHeight);
         const QSize outer = QSize(content_->width(), height).grownBy(frame_);
-        const QPoint corner = isFirstFraming ? area.center() - QRect({}, outer).center() : pos();
+        const QPoint corner = placement == Placement::centred
+                                  ? area.center() - QRect({}, outer).center()
+                                  : (geometry() + frame_).topLeft();
         const auto within = [](int start, int length, int areaStart, int areaLength) {
             return std::max(areaStart, std::min(start, areaStart + areaLength - length));
         };
-        move(within(corner.x(), outer.width(), area.x(), area.width()),
-             within(corner.y(), outer.height(), area.y(), area.height()));
+        const QRect place(within(corner.x(), outer.width(), area.x(), area.width()),
+                          within(corner.y(), outer.height(), area.y(), area.height()),
+                          outer.width(),
+                          outer.height());
+        const QRect inner = place - frame_;
+        if (content_->maximumHeight() == height && geometry() == inner) return;
+        content_->setFixedHeight(height);
+        setGeometryAtOnce(inner);
     }
 
-    /// The first painting is the first sign that the window is really on screen, and so framed.
+    /// Moves and resizes the window in one step. Qt judges a window's screen at each change of
+    /// its geometry but tells of a new one only later: a resize where the window stands, on the
+    /// screen that it is about to leave, would bring news of that screen once the window had
+    /// left it, and fitting to that screen would bring news of this one, and so on for ever.
+    void setGeometryAtOnce(const QRect& inner) {
+        // The window keeps to the size of its content; widening the bounds alone resizes nothing.
+        setMinimumSize(minimumSize().boundedTo(inner.size()));
+        setMaximumSize(maximumSize().expandedTo(inner.size()));
+        setGeometry(inner);
+        layout()->activate();
+    }
+
+    /// The first painting is the first sign that the window is really on screen.
     void paintEvent(QPaintEvent*) override {
         if (std::exchange(isOnAllWorkspaces_, true)) return;
         workspaces_.showOnAll(winId());
-        if (windowHandle()->frameMargins() != frame_) {
-            QMetaObject::invokeMethod(this, &WelcomeWindow::fitOnScreen, Qt::QueuedConnection);
-        }
+        const bool isFirstShowing = !std::exchange(hasBeenShown_, true);
+        fitToNewFrame(isFirstShowing ? Placement::centred : Placement::kept);
+    }
+
+    /// The window manager may tell of the frame that it draws only after the first painting.
+    void moveEvent(QMoveEvent*) override {
+        if (hasBeenShown_) fitToNewFrame(Placement::kept);
+    }
+
+    void fitToNewFrame(Placement placement) {
+        if (windowHandle()->frameMargins() == frame_) return;
+        QMetaObject::invokeMethod(
+            this, [this, placement] { fitOnScreen(placement); }, Qt::QueuedConnection);
     }
 
     void hideEvent(QHideEvent*) override { isOnAllWorkspaces_ = false; }
@@ -79,6 +116,7 @@ private:
     QMargins frame_;
     QMetaObject::Connection screenWatch_;
     bool isOnAllWorkspaces_ = false;
+    bool hasBeenShown_ = false;
 };
 
 void PavoWelcomeWindowManager::show(PavoMacController& controller, bool floating) {

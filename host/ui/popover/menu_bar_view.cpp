@@ -12,6 +12,7 @@
 #include "host/ui/popover/placement.h"
 #include "host/ui/popover/rows.h"
 #include "host/ui/popover/sections.h"
+#include "host/ui/screens.h"
 
 namespace pavo::ui {
 namespace {
@@ -101,14 +102,50 @@ MacMenuBarView::MacMenuBarView(const Host& host, SetupWindow& setupWindow, Works
                               divider(),
                               footer(arrangeDisplays));
     setContent(panel.width(panelWidth).onAppear([&] { host.controller.refreshPermissions(); }));
+    followScreens();
 }
 
-void MacMenuBarView::openBeside(QRect anchor) {
-    anchor_ = anchor;
-    move(placeBeside(anchor_, size(), usableScreen()));
+void MacMenuBarView::openBeside(std::function<QRect()> icon) {
+    icon_ = std::move(icon);
+    anchor_ = QRect(QCursor::pos(), QSize(1, 1));
+    place();
+    // Before it is mapped, or a task bar might show it for a moment.
+    workspaces_.leaveOutOfTaskLists(winId());
     show();
     raise();
     activateWindow();
+}
+
+/// The icon moves with its monitor, and a display that goes may take the popover with it.
+void MacMenuBarView::followScreens() {
+    const auto follow = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, &MacMenuBarView::placeAgainSoon);
+        connect(screen, &QScreen::availableGeometryChanged, this, &MacMenuBarView::placeAgainSoon);
+    };
+    std::ranges::for_each(QGuiApplication::screens(), follow);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, follow](QScreen* screen) {
+        follow(screen);
+        placeAgainSoon();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MacMenuBarView::placeAgainSoon);
+}
+
+/// Once the news of the screens has all come in, which it does in a burst.
+void MacMenuBarView::placeAgainSoon() {
+    if (!isVisible() || std::exchange(isPlacingSoon_, true)) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isPlacingSoon_ = false;
+            catchUpWithScreens();
+            if (isVisible()) place();
+        },
+        Qt::QueuedConnection);
+}
+
+void MacMenuBarView::place() {
+    if (const QRect icon = icon_ ? icon_() : QRect(); !icon.isEmpty()) anchor_ = icon;
+    move(placeBeside(anchor_, size(), usableScreen()));
 }
 
 QRect MacMenuBarView::usableScreen() const {
@@ -117,7 +154,7 @@ QRect MacMenuBarView::usableScreen() const {
 }
 
 void MacMenuBarView::resizeEvent(QResizeEvent*) {
-    move(placeBeside(anchor_, size(), usableScreen()));
+    place();
 }
 
 void MacMenuBarView::keyPressEvent(QKeyEvent* event) {
@@ -134,15 +171,8 @@ void MacMenuBarView::changeEvent(QEvent* event) {
     close();
 }
 
-/// The first painting is the first sign that the window is really on screen.
 void MacMenuBarView::paintEvent(QPaintEvent*) {
-    if (!std::exchange(isOutOfTaskLists_, true)) workspaces_.leaveOutOfTaskLists(winId());
     paint(*this, {.border = {Ink::primary, 0.3}});
-}
-
-void MacMenuBarView::hideEvent(QHideEvent* event) {
-    Window::hideEvent(event);
-    isOutOfTaskLists_ = false;
 }
 
 }  // namespace pavo::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "host/ui/host.h"
 #include "host/ui/kit/window.h"
 #include "platform/workspaces.h"
@@ -12,21 +14,28 @@ class MacMenuBarView final : public Window {
 public:
     MacMenuBarView(const Host& host, SetupWindow& setupWindow, Workspaces& workspaces);
 
-    /// `anchor` is the tray icon, or the pointer. The popover stays beside it as its height
-    /// changes.
-    void openBeside(QRect anchor);
+    /// `icon` tells where the tray icon is now. The popover stays beside it as its height changes
+    /// and as the screens change. Where no tray shows the icon, it opens beside the pointer; while
+    /// a tray starts again, it stays where it was.
+    void openBeside(std::function<QRect()> icon);
+
+    /// Places it again, for an icon that has moved.
+    void followIcon() { placeAgainSoon(); }
 
 private:
+    void followScreens();
+    void placeAgainSoon();
+    void place();
     QRect usableScreen() const;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
-    void hideEvent(QHideEvent* event) override;
 
+    std::function<QRect()> icon_;
     QRect anchor_;
+    bool isPlacingSoon_ = false;
     Workspaces& workspaces_;
-    bool isOutOfTaskLists_ = false;
 };
 
 }  // namespace pavo::ui

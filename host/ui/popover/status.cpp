@@ -1,6 +1,5 @@
-#include <fmt/format.h>
-
 #include "host/ui/consent_views.h"
+#include "host/ui/figures.h"
 #include "host/ui/popover/rows.h"
 #include "host/ui/popover/sections.h"
 
@@ -24,15 +23,12 @@ View tile(const Text& value, const char* unit) {
 }
 
 View statistics(const HostState& state) {
-    const auto bitrate = [&] {
-        return state.bitrateMbps > 0 ? fmt::format("{:.1f}", state.bitrateMbps) : "–";
-    };
     return row(0,
-               tile([&] { return std::to_string(state.currentFps); }, "FPS"),
+               tile([&] { return framesPerSecondFigure(state.currentFps); }, "FPS"),
                verticalDivider(22),
-               tile([&] { return std::to_string(state.latencyMs); }, "ms"),
+               tile([&] { return latencyFigure(state.latencyMs); }, "ms"),
                verticalDivider(22),
-               tile(bitrate, "Mbps"))
+               tile([&] { return bitrateFigure(state.bitrateMbps); }, "Mbps"))
         .padded(0, 6)
         .on(wash);
 }

@@ -129,6 +129,27 @@ TEST_F(Assistant, BringsTheCodeIntoViewAndCopiesThePlatformsHeadlessCommand) {
     EXPECT_THAT(&assistant(), Shows("Copy Headless Power Command"));
 }
 
+TEST_F(Assistant, IsCentredWhenFirstShownAndThenStaysWhereItWasPut) {
+    launch();
+    QWidget& window = assistant();
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_LE((window.frameGeometry().center() - area.center()).manhattanLength(), 1);
+
+    const QPoint corner = area.topLeft() + QPoint(10, 5);
+    window.move(corner);
+    app->reopen();
+    settle();
+    EXPECT_EQ(window.pos(), corner) << "brought forward";
+    // Qt knows of no frame around a hidden window, as of none under a window manager that draws
+    // none.
+    window.close();
+    app->reopen();
+    // A turn for the first painting, which learns of the frame, and one for what that asks.
+    settle();
+    settle();
+    EXPECT_EQ(window.pos(), corner) << "closed and opened again";
+}
+
 /// What a panel and a title bar leave of a screen of 1920×1080 pixels at 192 dpi.
 class ShortScreen : public InterfaceTest {
 protected:

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
@@ -128,6 +130,37 @@ TEST_F(Popover, StatisticsChangeTheirLabelsAndLeaveTheFocus) {
     EXPECT_THAT(&popover(), AllOf(Shows("58"), Shows("12.3")));
     EXPECT_EQ(popover().findChildren<QWidget*>(), widgets);
     EXPECT_EQ(popover().focusWidget(), &focused);
+}
+
+TEST_F(Popover, StatisticsBeyondWhatFitsSayOnlyThatTheyAreMore) {
+    launch();
+    const auto tablet = connect();
+    const int width = popover().width();
+    const auto feed = [&](std::int64_t fps, double mbps) {
+        const auto stats =
+            *json::encode(PavoStatsEvent{.fps = fps, .mbps = mbps, .transport = "USB"});
+        tablet->feed(PavoPacket{.type = PavoPacketType::stats,
+                                .payload = Bytes(stats.begin(), stats.end())});
+        settle();
+    };
+
+    feed(999, 9999.94);
+    EXPECT_THAT(&popover(), AllOf(Shows("999"), Shows("9999.9")));
+    feed(1000, 9999.95);
+    EXPECT_THAT(&popover(), AllOf(Shows("999+"), Shows("9999+")));
+    feed(std::numeric_limits<std::int64_t>::max(), 1e308);
+    EXPECT_THAT(&popover(), AllOf(Shows("999+"), Shows("9999+")));
+    EXPECT_EQ(popover().width(), width);
+    EXPECT_THAT(&assistant(), Shows("Wi-Fi · 999+ FPS · 0 ms"));
+}
+
+TEST_F(Popover, LeavesTheTaskListsBeforeItIsShownEachTime) {
+    launch();
+    popover();
+    app->trayIcon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_EQ(findWindow("Pavoline"), nullptr);
+    popover();
+    EXPECT_THAT(workspaces.leftOutWhileShown, ElementsAre(false, false));
 }
 
 TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
