@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,14 @@
 
 namespace pavo::test {
 
+/// Told on the tablet's own threads of what it has, as it has it. Each call should be quick.
+struct TabletWatch {
+    /// Each picture that it decodes, with the arrival of the packet that brought it.
+    std::function<void(Instant arrival, const DecodedPicture& picture)> onPicture;
+    /// The left channel of each packet of sound.
+    std::function<void(Instant arrival, std::span<const std::int16_t> left)> onSound;
+};
+
 struct TabletOptions {
     std::string deviceId = "test-tablet";
     std::string name = "Test iPad";
@@ -28,6 +38,8 @@ struct TabletOptions {
     bool acknowledgesRotation = true;
     /// Without one, the tablet shares the host's network.
     const TabletNetwork* network = nullptr;
+    /// Pictures reach it only if the tablet decodes video.
+    TabletWatch watch;
 };
 
 /// What a tablet has seen on its latest link.
@@ -132,6 +144,8 @@ private:
     void receiveVideo(const PavoPacket& packet);
     void receiveSound(ByteView samples);
     void decodeNextFrame();
+    static std::optional<Instant> arrivalOf(const TabletView& view,
+                                            std::chrono::milliseconds captured);
 
     const TabletOptions options_;
     Guarded<Size> panel_{options_.panel};
