@@ -102,11 +102,21 @@ Samples measureBareChanges(const CompressionSettings& settings, const Effort& ef
     return times;
 }
 
+/// x265 gives each picture's frame back from the call that takes it only with one frame thread.
+/// ffmpeg's libx265 sets a thread count of its own after the tune, and would run three.
+constexpr int zeroDelayFrameThreads = 1;
+constexpr int heldFrameThreads = 3;
+
 /// It writes one line to `listing` for each frame, and keeps none of the video.
-std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing) {
+std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing,
+                          int frameThreads = zeroDelayFrameThreads) {
+    const bool isHevc = settings.codec == VideoCodec::hevc;
     const EncoderOptions options = encoderOptions(settings);
-    std::string parameters = settings.codec == VideoCodec::hevc ? "log-level=error" : "log=0";
-    for (const auto& [name, value] : options.parameters) parameters += ':' + name + '=' + value;
+    std::string parameters = isHevc ? "log-level=error" : "log=0";
+    for (const auto& [name, value] : options.parameters) {
+        if (name != "frame-threads") parameters += ':' + name + '=' + value;
+    }
+    if (isHevc) parameters += fmt::format(":frame-threads={}", frameThreads);
     return fmt::format(
         "ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate {0} -video_size "
         "{1}x{2} -i $DISPLAY+{3},{4} -vf scale=out_color_matrix=bt709,format=yuv420p -fps_mode "
@@ -118,14 +128,14 @@ std::string ffmpegCommand(const CompressionSettings& settings, const std::string
 }
 
 FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, double drawingLoad,
-                           const Effort& effort) {
+                           const Effort& effort, int frameThreads = zeroDelayFrameThreads) {
     const test::TemporaryFolder folder;
     const auto listing = folder.path() / "frames";
     const auto lineCount = [&] { return std::ranges::count(test::readFile(listing), '\n'); };
 
     Page page;
     const Animation animation(page, scene, settings.expectedFps);
-    const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing));
+    const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing, frameThreads));
     await("ffmpeg's first frame", [&] { return lineCount() > 0; });
     std::this_thread::sleep_for(effort.warmUp);
 
@@ -179,6 +189,16 @@ ReferenceMotion measureReferenceMotion(VideoCodec codec, PavoTransportType trans
 Samples measureBareChanges(VideoCodec codec, const Effort& effort) {
     const Handle screen = widenScreen();
     return measureBareChanges(settingsFor(codec, PavoTransportType::wifi), effort);
+}
+
+FfmpegMotion measureHeldFullMotion(double drawingLoad, const Effort& effort) {
+    const Handle screen = widenScreen();
+    return measureFfmpeg(settingsFor(VideoCodec::hevc, PavoTransportType::wifi), Scene::fullMotion,
+                         drawingLoad, effort, heldFrameThreads);
+}
+
+std::string ffmpegReference(VideoCodec codec) {
+    return ffmpegCommand(settingsFor(codec, PavoTransportType::wifi), "-");
 }
 
 }  // namespace pavo::bench

@@ -43,6 +43,9 @@ public:
     /// One step of scrolling, by itself.
     Period nudge() { return scrollBy(readingSpeed / wifiFps); }
 
+    /// All of the page in one colour.
+    Period fill(test::Rgb colour);
+
 private:
     test::CanvasWindow window_;
     Size size_;

@@ -1,0 +1,119 @@
+#include "bench/paced_changes.h"
+
+#include <optional>
+
+namespace pavo::bench {
+namespace {
+
+using std::this_thread::sleep_for;
+
+/// Each far from the others in some channel, and none grey, as the text around the square is. A
+/// colour comes back only after all the others, long after any frame of it has come.
+constexpr auto palette = std::to_array<test::Rgb>({
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 255, 0},
+    {0, 255, 255},
+    {255, 0, 255},
+    {255, 128, 0},
+    {128, 0, 255},
+    {128, 255, 0},
+    {255, 0, 128},
+    {0, 128, 255},
+    {0, 255, 128},
+});
+constexpr auto colourCount = static_cast<std::ptrdiff_t>(palette.size());
+
+/// Far more than compression changes a flat square, and less than half the distance of colours.
+constexpr int tolerance = 50;
+
+std::optional<std::ptrdiff_t> colourOf(test::Rgb seen) {
+    for (std::ptrdiff_t colour = 0; colour < colourCount; ++colour) {
+        if (palette[colour].distanceTo(seen) <= tolerance) return colour;
+    }
+    return std::nullopt;
+}
+
+/// The square takes the next colour of the palette at each drawing.
+class ChangingSquare : public Animation {
+public:
+    ChangingSquare(test::CanvasWindow& square, int perSecond)
+        : Animation(
+              [&square, drawing = std::size_t{0}]() mutable {
+                  const Instant begin = now();
+                  square.fill(palette[drawing++ % palette.size()]);
+                  return Period{begin, now()};
+              },
+              perSecond) {}
+};
+
+/// Each frame shows the newest drawing that it can: one that began before the frame arrived, that
+/// has the colour seen, and that is newer than the last one shown. As colours come back only after
+/// all the others, that is one of the few drawings after the last one shown.
+std::vector<std::optional<Instant>> firstSightsOf(const std::vector<Period>& drawings,
+                                                  const std::vector<Viewer::Sight>& sights) {
+    const auto count = std::ssize(drawings);
+    std::vector<std::optional<Instant>> firstSights(drawings.size());
+    std::ptrdiff_t lastShown = -1;
+    for (const Viewer::Sight& sight : sights) {
+        const auto colour = colourOf(sight.square);
+        if (!colour) continue;
+        for (auto drawing = lastShown + 1; drawing < std::min(count, lastShown + colourCount) &&
+                                           drawings[drawing].begin <= sight.arrival;
+             ++drawing) {
+            if (drawing % colourCount == *colour) {
+                firstSights[drawing] = sight.arrival;
+                lastShown = drawing;
+                break;
+            }
+        }
+    }
+    return firstSights;
+}
+
+/// The drawings of `counted`, each against the first frame that shows it.
+PacedChanges judged(int perSecond, const std::vector<Period>& drawings,
+                    const std::vector<Viewer::Sight>& sights, Period counted) {
+    const auto firstSights = firstSightsOf(drawings, sights);
+    PacedChanges changes{.perSecond = perSecond};
+    for (std::size_t drawing = 0; drawing < drawings.size(); ++drawing) {
+        if (!counted.contains(drawings[drawing].begin)) continue;
+        if (const auto& sight = firstSights[drawing]) {
+            changes.latencies.add(*sight - drawings[drawing].end);
+        } else {
+            ++changes.unseen;
+        }
+    }
+    return changes;
+}
+
+PacedChanges measurePace(Session& session, const Viewer& viewer, int perSecond,
+                         const Effort& effort) {
+    test::CanvasWindow square(
+        {stage.x + squareArea.x, stage.y + squareArea.y, squareArea.width, squareArea.height});
+    session.awaitStillness();
+    ChangingSquare changing(square, perSecond);
+    sleep_for(effort.warmUp);
+    const Instant begin = now();
+    sleep_for(effort.pacedChanges);
+    const Period counted{begin, now()};
+    const auto drawings = changing.stop();
+    awaitSights(session, viewer);
+    return judged(perSecond, drawings, viewer.sights(), counted);
+}
+
+}  // namespace
+
+std::array<PacedChanges, pacesPerSecond.size()> measurePacedChanges(Session& session,
+                                                                    const Viewer& viewer,
+                                                                    const Effort& effort) {
+    const Page page;
+    std::array<PacedChanges, pacesPerSecond.size()> paces;
+    std::ranges::transform(pacesPerSecond, paces.begin(), [&](int perSecond) {
+        return measurePace(session, viewer, perSecond, effort);
+    });
+    return paces;
+}
+
+}  // namespace pavo::bench
