@@ -21,8 +21,7 @@ test::Rgb colourAt(const test::DecodedPicture& picture, XArea area, double x, do
                        static_cast<int>((area.y + y * area.height) * size.height / stage.height));
 }
 
-/// At three places of the video, which its stripes of random colours are all but never all white
-/// at.
+/// At three places across the video, whose stripes are all but never white at all three at once.
 bool isWhite(const test::DecodedPicture& picture, XArea area) {
     return std::ranges::all_of(std::array{0.125, 0.5, 0.875}, [&](double x) {
         const test::Rgb colour = colourAt(picture, area, x, 0.5);
@@ -44,12 +43,12 @@ void Viewer::see(Instant arrival, const test::DecodedPicture& picture) {
         {arrival, colourAt(picture, squareArea, 0.5, 0.5), isWhite(picture, videoArea)});
 }
 
-/// Only the tablet's network thread hears.
 void Viewer::hear(Instant arrival, std::span<const std::int16_t> left) {
     const bool isLoud =
         std::ranges::any_of(left, [](std::int16_t sample) { return std::abs(sample) > loudness; });
-    if (isLoud && !wasLoud_) clicks_.lock()->push_back(arrival);
-    wasLoud_ = isLoud;
+    const auto hearing = hearing_.lock();
+    if (isLoud && !hearing->wasLoud) hearing->clicks.push_back(arrival);
+    hearing->wasLoud = isLoud;
 }
 
 void awaitSights(Session& session, const Viewer& viewer) {

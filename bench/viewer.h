@@ -34,15 +34,19 @@ public:
     std::vector<Sight> sights() const { return sights_.copy(); }
 
     /// The arrival of each packet of sound that holds the first of a run of loud samples.
-    std::vector<Instant> clicks() const { return clicks_.copy(); }
+    std::vector<Instant> clicks() const { return hearing_.lock()->clicks; }
 
 private:
+    struct Hearing {
+        std::vector<Instant> clicks;
+        bool wasLoud = false;
+    };
+
     void see(Instant arrival, const test::DecodedPicture& picture);
     void hear(Instant arrival, std::span<const std::int16_t> left);
 
     Guarded<std::vector<Sight>> sights_;
-    Guarded<std::vector<Instant>> clicks_;
-    bool wasLoud_ = false;
+    Guarded<Hearing> hearing_;
 };
 
 /// Returns once the video has rested, and the tablet has decoded every frame that it has.
