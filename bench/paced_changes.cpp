@@ -48,9 +48,9 @@ public:
               perSecond) {}
 };
 
-/// Each frame shows the newest drawing that it can: one that began before the frame arrived, that
-/// has the colour seen, and that is newer than the last one shown. As colours come back only after
-/// all the others, that is one of the few drawings after the last one shown.
+/// A frame that shows something new shows a drawing after the last one shown, which began before
+/// the frame arrived and has the colour seen. As colours come back only after all the others, one
+/// drawing at most of the next few has it.
 std::vector<std::optional<Instant>> firstSightsOf(const std::vector<Period>& drawings,
                                                   const std::vector<Viewer::Sight>& sights) {
     const auto count = std::ssize(drawings);
