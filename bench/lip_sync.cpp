@@ -125,15 +125,16 @@ Samples offsetsOf(const std::vector<Flash>& flashes, const Viewer& viewer, Perio
     Samples offsets;
     for (const auto& [drawing, played] : flashes) {
         if (!counted.contains(drawing.begin)) continue;
+        // Grabbed after it was drawn, or within the same millisecond, and before the next.
+        const Period grabbed{drawing.begin - 1ms, drawing.begin + flashInterval};
         const auto flash = std::ranges::find_if(sights, [&](const Viewer::Sight& sight) {
-            return sight.isVideoWhite &&
-                   Period{drawing.begin, drawing.begin + flashInterval}.contains(sight.arrival);
+            return sight.isVideoWhite && grabbed.contains(Instant(sight.frame.captured));
         });
         const Period heard{played - clickLeeway, played - clickLeeway + flashInterval};
         const auto click =
             std::ranges::find_if(clicks, [&](Instant click) { return heard.contains(click); });
         if (flash == sights.end() || click == clicks.end()) continue;
-        offsets.add((flash->arrival - drawing.end) - (*click - played));
+        offsets.add((flash->frame.arrival - drawing.end) - (*click - played));
     }
     return offsets;
 }

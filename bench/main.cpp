@@ -138,8 +138,8 @@ void measureOverWifi(VideoCodec codec, const test::TabletNetwork& network, const
 Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort,
                 const Parts& parts) {
     Figures figures{.codec = codec};
-    announce(codec, "compared with " + ffmpegReference(codec));
     if (parts.contains(Part::usb) || parts.contains(Part::motion)) {
+        announce(codec, "compared with " + ffmpegReference(codec));
         measureDrawingLoads(figures.references, effort);
     }
     if (parts.contains(Part::usb)) measureUsb(codec, effort, figures);

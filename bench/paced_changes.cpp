@@ -48,25 +48,24 @@ public:
               perSecond) {}
 };
 
-/// A frame that shows something new shows a drawing after the last one shown, which began before
-/// the frame arrived and has the colour seen. As colours come back only after all the others, one
-/// drawing at most of the next few has it.
+/// A frame shows the newest drawing of the colour seen that began before its picture was grabbed.
+/// The time of the grab is cut to whole milliseconds, so a drawing within the next one may count
+/// too. As colours come back only after all the others, one of the last few drawings has it.
 std::vector<std::optional<Instant>> firstSightsOf(const std::vector<Period>& drawings,
                                                   const std::vector<Viewer::Sight>& sights) {
-    const auto count = std::ssize(drawings);
     std::vector<std::optional<Instant>> firstSights(drawings.size());
-    std::ptrdiff_t lastShown = -1;
     for (const Viewer::Sight& sight : sights) {
         const auto colour = colourOf(sight.square);
         if (!colour) continue;
-        for (auto drawing = lastShown + 1; drawing < std::min(count, lastShown + colourCount) &&
-                                           drawings[drawing].begin <= sight.arrival;
-             ++drawing) {
-            if (drawing % colourCount == *colour) {
-                firstSights[drawing] = sight.arrival;
-                lastShown = drawing;
-                break;
-            }
+        const Instant grabbed(sight.frame.captured + 1ms);
+        const auto begun =
+            std::ranges::lower_bound(drawings, grabbed, {}, &Period::begin) - drawings.begin();
+        for (auto drawing = begun - 1; drawing >= std::max<std::ptrdiff_t>(0, begun - colourCount);
+             --drawing) {
+            if (drawing % colourCount != *colour) continue;
+            auto& first = firstSights[drawing];
+            if (!first) first = sight.frame.arrival;
+            break;
         }
     }
     return firstSights;

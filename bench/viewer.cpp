@@ -32,15 +32,15 @@ bool isWhite(const test::DecodedPicture& picture, XArea area) {
 }  // namespace
 
 test::TabletWatch Viewer::watch() {
-    return {.onPicture = [this](Instant arrival,
-                                const test::DecodedPicture& picture) { see(arrival, picture); },
+    return {.onPicture = [this](const Frame& frame,
+                                const test::DecodedPicture& picture) { see(frame, picture); },
             .onSound = [this](Instant arrival,
                               std::span<const std::int16_t> left) { hear(arrival, left); }};
 }
 
-void Viewer::see(Instant arrival, const test::DecodedPicture& picture) {
+void Viewer::see(const Frame& frame, const test::DecodedPicture& picture) {
     sights_.lock()->push_back(
-        {arrival, colourAt(picture, squareArea, 0.5, 0.5), isWhite(picture, videoArea)});
+        {frame, colourAt(picture, squareArea, 0.5, 0.5), isWhite(picture, videoArea)});
 }
 
 void Viewer::hear(Instant arrival, std::span<const std::int16_t> left) {
@@ -56,7 +56,7 @@ void awaitSights(Session& session, const Viewer& viewer) {
     const Instant last = session.tablet().view().frames.back().arrival;
     await("the tablet to decode its frames", [&] {
         const auto sights = viewer.sights();
-        return !sights.empty() && sights.back().arrival >= last;
+        return !sights.empty() && sights.back().frame.arrival >= last;
     });
 }
 

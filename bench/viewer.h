@@ -20,7 +20,7 @@ constexpr XArea videoArea{80, 860, 1280, 720};
 class Viewer {
 public:
     struct Sight {
-        Instant arrival;
+        Frame frame;
         /// At its middle.
         test::Rgb square;
         /// White across the video, as in a flash.
@@ -42,7 +42,7 @@ private:
         bool wasLoud = false;
     };
 
-    void see(Instant arrival, const test::DecodedPicture& picture);
+    void see(const Frame& frame, const test::DecodedPicture& picture);
     void hear(Instant arrival, std::span<const std::int16_t> left);
 
     Guarded<std::vector<Sight>> sights_;

@@ -191,7 +191,7 @@ void TestTablet::decodeNextFrame() {
     const auto packet = undecoded_.lock()->dequeue();
     if (!packet) return;
     auto picture = decoder_.decode(packet->payload);
-    std::optional<Instant> arrival;
+    std::optional<TabletView::Frame> frame;
     {
         const auto view = view_.lock();
         if (view->frames.empty()) return;  // It came on the link before.
@@ -200,18 +200,18 @@ void TestTablet::decodeNextFrame() {
             return;
         }
         view->picture = picture;
-        arrival = arrivalOf(*view, std::chrono::milliseconds(packet->timestamp));
+        frame = frameOf(*view, std::chrono::milliseconds(packet->timestamp));
     }
-    if (options_.watch.onPicture && arrival) options_.watch.onPicture(*arrival, *picture);
+    if (options_.watch.onPicture && frame) options_.watch.onPicture(*frame, *picture);
 }
 
 /// The host's frames are milliseconds apart, so the newest frame of that time is the one.
-std::optional<Instant> TestTablet::arrivalOf(const TabletView& view,
-                                             std::chrono::milliseconds captured) {
+std::optional<TabletView::Frame> TestTablet::frameOf(const TabletView& view,
+                                                     std::chrono::milliseconds captured) {
     const auto frame = std::ranges::find(view.frames.rbegin(), view.frames.rend(), captured,
                                          &TabletView::Frame::captured);
     if (frame == view.frames.rend()) return std::nullopt;
-    return frame->arrival;
+    return *frame;
 }
 
 void TestTablet::receiveSound(ByteView samples) {

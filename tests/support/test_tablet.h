@@ -20,28 +20,6 @@
 
 namespace pavo::test {
 
-/// Told on the tablet's own threads of what it has, as it has it. Each call should be quick.
-struct TabletWatch {
-    /// Each picture that it decodes, with the arrival of the packet that brought it.
-    std::function<void(Instant arrival, const DecodedPicture& picture)> onPicture;
-    /// The left channel of each packet of sound.
-    std::function<void(Instant arrival, std::span<const std::int16_t> left)> onSound;
-};
-
-struct TabletOptions {
-    std::string deviceId = "test-tablet";
-    std::string name = "Test iPad";
-    Size panel{1280, 960};
-    std::string codec = "h264";
-    bool isProMotion = false;
-    bool decodesVideo = true;
-    bool acknowledgesRotation = true;
-    /// Without one, the tablet shares the host's network.
-    const TabletNetwork* network = nullptr;
-    /// Pictures reach it only if the tablet decodes video.
-    TabletWatch watch;
-};
-
 /// What a tablet has seen on its latest link.
 struct TabletView {
     struct Frame {
@@ -84,6 +62,28 @@ struct TabletView {
     }
 
     bool shows(Size size) const { return picture && picture->size() == size; }
+};
+
+/// Told on the tablet's own threads of what it has, as it has it. Each call should be quick.
+struct TabletWatch {
+    /// Each picture that it decodes, with the frame that brought it.
+    std::function<void(const TabletView::Frame& frame, const DecodedPicture& picture)> onPicture;
+    /// The left channel of each packet of sound.
+    std::function<void(Instant arrival, std::span<const std::int16_t> left)> onSound;
+};
+
+struct TabletOptions {
+    std::string deviceId = "test-tablet";
+    std::string name = "Test iPad";
+    Size panel{1280, 960};
+    std::string codec = "h264";
+    bool isProMotion = false;
+    bool decodesVideo = true;
+    bool acknowledgesRotation = true;
+    /// Without one, the tablet shares the host's network.
+    const TabletNetwork* network = nullptr;
+    /// Pictures reach it only if the tablet decodes video.
+    TabletWatch watch;
 };
 
 /// The other end of the link, as far as tests need one. By itself it says hello on every link,
@@ -144,8 +144,8 @@ private:
     void receiveVideo(const PavoPacket& packet);
     void receiveSound(ByteView samples);
     void decodeNextFrame();
-    static std::optional<Instant> arrivalOf(const TabletView& view,
-                                            std::chrono::milliseconds captured);
+    static std::optional<TabletView::Frame> frameOf(const TabletView& view,
+                                                    std::chrono::milliseconds captured);
 
     const TabletOptions options_;
     Guarded<Size> panel_{options_.panel};
