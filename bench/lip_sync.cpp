@@ -6,8 +6,6 @@
 namespace pavo::bench {
 namespace {
 
-using std::this_thread::sleep_for;
-
 constexpr int sampleRate = 48'000;
 constexpr int channelCount = 2;
 constexpr std::int64_t samplesPerPicture = sampleRate / videoFps;
@@ -33,7 +31,8 @@ constexpr test::Rgb flashColour{255, 255, 255};
 using SoundStream = std::unique_ptr<pa_simple, decltype(&pa_simple_free)>;
 
 SoundStream openSoundStream() {
-    const pa_sample_spec format{.format = PA_SAMPLE_S16LE, .rate = sampleRate, .channels = 2};
+    const pa_sample_spec format{
+        .format = PA_SAMPLE_S16LE, .rate = sampleRate, .channels = channelCount};
     const pa_buffer_attr buffering{.maxlength = UINT32_MAX,
                                    .tlength = bytesHeld,
                                    .prebuf = UINT32_MAX,
@@ -91,8 +90,12 @@ private:
                 return;
             }
             written += samplesPerWrite;
-            const Instant lastPlayed =
-                now() + std::chrono::microseconds(pa_simple_get_latency(sound_.get(), &error));
+            const pa_usec_t latency = pa_simple_get_latency(sound_.get(), &error);
+            if (latency == static_cast<pa_usec_t>(-1)) {
+                failure_ = pa_strerror(error);
+                return;
+            }
+            const Instant lastPlayed = now() + std::chrono::microseconds(latency);
             const auto played = [&](std::int64_t sample) {
                 return lastPlayed - durationOf(written - sample);
             };
@@ -143,13 +146,10 @@ Samples offsetsOf(const std::vector<Flash>& flashes, const Viewer& viewer, Perio
 
 Samples measureLipSync(Session& session, const Viewer& viewer, const Effort& effort) {
     const Page page;
-    Page video({stage.x + videoArea.x, stage.y + videoArea.y, videoArea.width, videoArea.height});
+    Page video(onStage(videoArea));
     session.awaitStillness();
     VideoWithSound playing(video);
-    sleep_for(effort.warmUp);
-    const Instant begin = now();
-    sleep_for(effort.lipSync);
-    const Period counted{begin, now()};
+    const Period counted = sleepThroughWarmUp(effort.warmUp, effort.lipSync);
     const auto flashes = playing.stop();
     awaitSights(session, viewer);
     return offsetsOf(flashes, viewer, counted);

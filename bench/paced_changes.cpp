@@ -5,8 +5,6 @@
 namespace pavo::bench {
 namespace {
 
-using std::this_thread::sleep_for;
-
 /// Each far from the others in some channel, and none grey, as the text around the square is. A
 /// colour comes back only after all the others, long after any frame of it has come.
 constexpr auto palette = std::to_array<test::Rgb>({
@@ -89,14 +87,10 @@ PacedChanges judged(int perSecond, const std::vector<Period>& drawings,
 
 PacedChanges measurePace(Session& session, const Viewer& viewer, int perSecond,
                          const Effort& effort) {
-    test::CanvasWindow square(
-        {stage.x + squareArea.x, stage.y + squareArea.y, squareArea.width, squareArea.height});
+    test::CanvasWindow square(onStage(squareArea));
     session.awaitStillness();
     ChangingSquare changing(square, perSecond);
-    sleep_for(effort.warmUp);
-    const Instant begin = now();
-    sleep_for(effort.pacedChanges);
-    const Period counted{begin, now()};
+    const Period counted = sleepThroughWarmUp(effort.warmUp, effort.pacedChanges);
     const auto drawings = changing.stop();
     awaitSights(session, viewer);
     return judged(perSecond, drawings, viewer.sights(), counted);

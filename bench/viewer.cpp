@@ -51,6 +51,13 @@ void Viewer::hear(Instant arrival, std::span<const std::int16_t> left) {
     hearing->wasLoud = isLoud;
 }
 
+Period sleepThroughWarmUp(Duration warmUp, Duration counted) {
+    std::this_thread::sleep_for(warmUp);
+    const Instant begin = now();
+    std::this_thread::sleep_for(counted);
+    return {begin, now()};
+}
+
 void awaitSights(Session& session, const Viewer& viewer) {
     session.awaitStillness();
     const Instant last = session.tablet().view().frames.back().arrival;

@@ -49,6 +49,9 @@ private:
     Guarded<Hearing> hearing_;
 };
 
+/// Sleeps through `warmUp` and then through the stretch that counts, which it gives.
+Period sleepThroughWarmUp(Duration warmUp, Duration counted);
+
 /// Returns once the video has rested, and the tablet has decoded every frame that it has.
 void awaitSights(Session& session, const Viewer& viewer);
 
