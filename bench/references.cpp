@@ -107,6 +107,12 @@ Samples measureBareChanges(const CompressionSettings& settings, const Effort& ef
 constexpr int zeroDelayFrameThreads = 1;
 constexpr int heldFrameThreads = 3;
 
+/// The host chooses each frame's quantiser itself, and gives the library one only to begin with.
+/// ffmpeg keeps to the same data rate by the library's own rate control instead.
+bool isOwnedByHost(const std::string& parameter) {
+    return parameter == "qp" || parameter == "frame-threads";
+}
+
 /// It writes one line to `listing` for each frame, and keeps none of the video.
 std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing,
                           int frameThreads = zeroDelayFrameThreads) {
@@ -114,17 +120,20 @@ std::string ffmpegCommand(const CompressionSettings& settings, const std::string
     const EncoderOptions options = encoderOptions(settings);
     std::string parameters = isHevc ? "log-level=error" : "log=0";
     for (const auto& [name, value] : options.parameters) {
-        if (name != "frame-threads") parameters += ':' + name + '=' + value;
+        if (!isOwnedByHost(name)) parameters += ':' + name + '=' + value;
     }
     if (isHevc) parameters += fmt::format(":frame-threads={}", frameThreads);
+    const DataRate& rate = settings.rate;
+    const std::int64_t limitBits = rate.limitBytes * 8;
     return fmt::format(
         "ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate {0} -video_size "
         "{1}x{2} -i $DISPLAY+{3},{4} -vf scale=out_color_matrix=bt709,format=yuv420p -fps_mode "
-        "passthrough -c:v lib{5} -preset {6} -tune {7} -profile:v {8} -{5}-params {9} "
-        "-flush_packets 1 -f framecrc {10}",
-        settings.expectedFps, stage.width, stage.height, stage.x, stage.y,
-        settings.codec == VideoCodec::hevc ? "x265" : "x264", options.preset, options.tune,
-        options.profile, parameters, listing);
+        "passthrough -c:v lib{5} -preset {6} -tune {7} -profile:v {8} -b:v {9} -maxrate {10} "
+        "-bufsize {11} -{5}-params {12} -flush_packets 1 -f framecrc {13}",
+        settings.expectedFps, stage.width, stage.height, stage.x, stage.y, isHevc ? "x265" : "x264",
+        options.preset, options.tune, options.profile, rate.averageBitsPerSecond,
+        static_cast<std::int64_t>(static_cast<double>(limitBits) / rate.limitWindow.count()),
+        limitBits, parameters, listing);
 }
 
 FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, double drawingLoad,
