@@ -15,6 +15,10 @@ struct Effort {
     Duration rest = 6s;
 
     int singleChanges = 21;
+    /// At each pace.
+    Duration pacedChanges = 15s;
+    /// Of a video with sound.
+    Duration lipSync = 20s;
     int touches = 500;
     int starts = 5;
 
@@ -35,6 +39,8 @@ constexpr Effort quickEffort{.rounds = 1,
                              .motion = 700ms,
                              .rest = 500ms,
                              .singleChanges = 2,
+                             .pacedChanges = 1s,
+                             .lipSync = 2s,
                              .touches = 30,
                              .starts = 1,
                              .earlyReconnects = 1,

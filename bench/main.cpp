@@ -2,13 +2,17 @@
 // and only something that does not work at all is a failure.
 
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include <fmt/core.h>
 
+#include "bench/lip_sync.h"
 #include "bench/report.h"
 #include "bench/scene.h"
+#include "bench/viewer.h"
 
 namespace pavo::bench {
 namespace {
@@ -67,6 +71,10 @@ void measureWifi(Session& session, VideoCodec codec, const Effort& effort, Figur
             measureReferenceMotion(codec, PavoTransportType::wifi, Scene::fullMotion,
                                    references.fullMotionDrawingLoad, effort));
         references.singleChange.add(measureBareChanges(codec, effort));
+        if (codec == VideoCodec::hevc && number == 1) {
+            references.heldFullMotion =
+                measureHeldFullMotion(references.fullMotionDrawingLoad, effort);
+        }
 
         session.reconnect();
         session.awaitTopBitrate();
@@ -84,55 +92,107 @@ void measureWifi(Session& session, VideoCodec codec, const Effort& effort, Figur
     figures.fullMotion = combined(fullMotion);
 }
 
-Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort) {
-    const auto announce = [&](std::string_view step) { bench::announce(codec, step); };
-    Figures figures;
-    measureDrawingLoads(figures.references, effort);
-    measureUsb(codec, effort, figures);
+/// A tablet that decodes every frame, and a square and a video that it watches.
+void measureLatency(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort,
+                    Figures& figures) {
+    Viewer viewer;
+    Session session(codec, &network, viewer.watch());
+    session.awaitTopBitrate();
+    announce(codec, "a square that changes at a steady pace");
+    figures.pacedChanges = measurePacedChanges(session, viewer, effort);
+    announce(codec, "a video with sound");
+    figures.lipSync = measureLipSync(session, viewer, effort);
+}
 
+/// All but `Part::usb` and `Part::latency` share one session, in this order.
+void measureOverWifi(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort,
+                     const Parts& parts, Figures& figures) {
+    const auto announce = [&](std::string_view step) { bench::announce(codec, step); };
     announce("over Wi-Fi");
     Session session(codec, &network);
-    figures.starts = measureStarts(session, effort);
-    figures.stillScreen = measureStillScreen(session, effort);
-    measureWifi(session, codec, effort, figures);
-    figures.touches = measureTouches(session, effort);
+    if (parts.contains(Part::screen)) {
+        figures.starts = measureStarts(session, effort);
+        figures.stillScreen = measureStillScreen(session, effort);
+    }
+    if (parts.contains(Part::motion)) measureWifi(session, codec, effort, figures);
+    if (parts.contains(Part::screen)) figures.touches = measureTouches(session, effort);
+    if (parts.contains(Part::link)) {
+        announce("a link that is cut");
+        figures.linkCut = measureLinkCut(session, network, effort);
+    }
+    if (parts.contains(Part::memory)) {
+        announce("switches of the target display");
+        figures.targetSwitches = measureTargetSwitches(session, effort);
+        announce("reconnects, and no tablet");
+        figures.reconnects = measureReconnects(session, effort);
+        figures.noTablet = measureNoTablet(session, effort);
+        announce("tablets of two sizes");
+        figures.visits = measureVisits(session, effort);
+    }
+    if (parts.contains(Part::sound)) {
+        announce("sound");
+        figures.sound = measureSound(session, effort);
+    }
+}
 
-    announce("a link that is cut");
-    figures.linkCut = measureLinkCut(session, network, effort);
-
-    announce("switches of the target display");
-    figures.targetSwitches = measureTargetSwitches(session, effort);
-
-    announce("reconnects, and no tablet");
-    figures.reconnects = measureReconnects(session, effort);
-    figures.noTablet = measureNoTablet(session, effort);
-
-    announce("tablets of two sizes");
-    figures.visits = measureVisits(session, effort);
-
-    announce("sound");
-    figures.sound = measureSound(session, effort);
+Figures measure(VideoCodec codec, const test::TabletNetwork& network, const Effort& effort,
+                const Parts& parts) {
+    Figures figures{.codec = codec};
+    if (parts.contains(Part::usb) || parts.contains(Part::motion)) {
+        announce(codec, "compared with " + ffmpegReference(codec));
+        measureDrawingLoads(figures.references, effort);
+    }
+    if (parts.contains(Part::usb)) measureUsb(codec, effort, figures);
+    const Parts wifiParts{Part::motion, Part::screen, Part::link, Part::memory, Part::sound};
+    if (std::ranges::any_of(wifiParts, [&](Part part) { return parts.contains(part); })) {
+        measureOverWifi(codec, network, effort, parts, figures);
+    }
+    if (parts.contains(Part::latency)) measureLatency(codec, network, effort, figures);
     return figures;
 }
 
-void run(bool isQuick) {
+void run(bool isQuick, const Parts& parts) {
     const Effort effort = isQuick ? quickEffort : Effort{};
     const test::TabletNetwork network;
-    const Figures h264 = measure(VideoCodec::h264, network, effort);
-    const Figures hevc = measure(VideoCodec::hevc, network, effort);
-    fmt::print("\n{}", report(h264, hevc));
+    const Figures h264 = measure(VideoCodec::h264, network, effort, parts);
+    const Figures hevc = measure(VideoCodec::hevc, network, effort, parts);
+    fmt::print("\n{}", report(h264, hevc, parts));
     if (isQuick) fmt::print("\nThis was a quick run: too few samples to judge by.\n");
+}
+
+struct Options {
+    bool isQuick = false;
+    Parts parts = allParts();
+};
+
+std::optional<Options> optionsOf(std::span<char*> arguments) {
+    Options options;
+    for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
+        const std::string_view name(*argument);
+        if (name == "--quick") {
+            options.isQuick = true;
+        } else if (name == "--only" && std::next(argument) != arguments.end()) {
+            const auto parts = partsNamed(*++argument);
+            if (!parts) return std::nullopt;
+            options.parts = *parts;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 }  // namespace
 }  // namespace pavo::bench
 
 int main(int argc, char** argv) try {
-    const bool isQuick = argc == 2 && std::string_view(argv[1]) == "--quick";
-    if ((argc > 1 && !isQuick) || std::getenv("PAVOLINE_TEST_DESKTOP") == nullptr) {
-        throw std::invalid_argument("use scripts/bench [--quick]");
+    const auto options = pavo::bench::optionsOf(std::span(argv + 1, argv + argc));
+    if (!options || std::getenv("PAVOLINE_TEST_DESKTOP") == nullptr) {
+        throw std::invalid_argument(
+            fmt::format("use scripts/bench [--quick] [--only PART,...], of the parts {}",
+                        pavo::bench::partNames()));
     }
-    pavo::bench::run(isQuick);
+    pavo::bench::run(options->isQuick, options->parts);
 } catch (const std::exception& error) {
     fmt::print(stderr, "bench: {}\n", error.what());
     return EXIT_FAILURE;

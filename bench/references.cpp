@@ -102,30 +102,49 @@ Samples measureBareChanges(const CompressionSettings& settings, const Effort& ef
     return times;
 }
 
+/// x265 gives each picture's frame back from the call that takes it only with one frame thread.
+/// ffmpeg's libx265 sets a thread count of its own after the tune, and would run three.
+constexpr int zeroDelayFrameThreads = 1;
+constexpr int heldFrameThreads = 3;
+
+/// The host chooses each frame's quantiser itself, and gives the library one only to begin with.
+/// ffmpeg keeps to the same data rate by the library's own rate control instead.
+bool isOwnedByHost(const std::string& parameter) {
+    return parameter == "qp" || parameter == "frame-threads";
+}
+
 /// It writes one line to `listing` for each frame, and keeps none of the video.
-std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing) {
+std::string ffmpegCommand(const CompressionSettings& settings, const std::string& listing,
+                          int frameThreads = zeroDelayFrameThreads) {
+    const bool isHevc = settings.codec == VideoCodec::hevc;
     const EncoderOptions options = encoderOptions(settings);
-    std::string parameters = settings.codec == VideoCodec::hevc ? "log-level=error" : "log=0";
-    for (const auto& [name, value] : options.parameters) parameters += ':' + name + '=' + value;
+    std::string parameters = isHevc ? "log-level=error" : "log=0";
+    for (const auto& [name, value] : options.parameters) {
+        if (!isOwnedByHost(name)) parameters += ':' + name + '=' + value;
+    }
+    if (isHevc) parameters += fmt::format(":frame-threads={}", frameThreads);
+    const DataRate& rate = settings.rate;
+    const std::int64_t limitBits = rate.limitBytes * 8;
     return fmt::format(
         "ffmpeg -nostdin -loglevel error -f x11grab -draw_mouse 0 -framerate {0} -video_size "
         "{1}x{2} -i $DISPLAY+{3},{4} -vf scale=out_color_matrix=bt709,format=yuv420p -fps_mode "
-        "passthrough -c:v lib{5} -preset {6} -tune {7} -profile:v {8} -{5}-params {9} "
-        "-flush_packets 1 -f framecrc {10}",
-        settings.expectedFps, stage.width, stage.height, stage.x, stage.y,
-        settings.codec == VideoCodec::hevc ? "x265" : "x264", options.preset, options.tune,
-        options.profile, parameters, listing);
+        "passthrough -c:v lib{5} -preset {6} -tune {7} -profile:v {8} -b:v {9} -maxrate {10} "
+        "-bufsize {11} -{5}-params {12} -flush_packets 1 -f framecrc {13}",
+        settings.expectedFps, stage.width, stage.height, stage.x, stage.y, isHevc ? "x265" : "x264",
+        options.preset, options.tune, options.profile, rate.averageBitsPerSecond,
+        static_cast<std::int64_t>(static_cast<double>(limitBits) / rate.limitWindow.count()),
+        limitBits, parameters, listing);
 }
 
 FfmpegMotion measureFfmpeg(const CompressionSettings& settings, Scene scene, double drawingLoad,
-                           const Effort& effort) {
+                           const Effort& effort, int frameThreads = zeroDelayFrameThreads) {
     const test::TemporaryFolder folder;
     const auto listing = folder.path() / "frames";
     const auto lineCount = [&] { return std::ranges::count(test::readFile(listing), '\n'); };
 
     Page page;
     const Animation animation(page, scene, settings.expectedFps);
-    const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing));
+    const test::BackgroundProcess ffmpeg(ffmpegCommand(settings, listing, frameThreads));
     await("ffmpeg's first frame", [&] { return lineCount() > 0; });
     std::this_thread::sleep_for(effort.warmUp);
 
@@ -179,6 +198,16 @@ ReferenceMotion measureReferenceMotion(VideoCodec codec, PavoTransportType trans
 Samples measureBareChanges(VideoCodec codec, const Effort& effort) {
     const Handle screen = widenScreen();
     return measureBareChanges(settingsFor(codec, PavoTransportType::wifi), effort);
+}
+
+FfmpegMotion measureHeldFullMotion(double drawingLoad, const Effort& effort) {
+    const Handle screen = widenScreen();
+    return measureFfmpeg(settingsFor(VideoCodec::hevc, PavoTransportType::wifi), Scene::fullMotion,
+                         drawingLoad, effort, heldFrameThreads);
+}
+
+std::string ffmpegReference(VideoCodec codec) {
+    return ffmpegCommand(settingsFor(codec, PavoTransportType::wifi), "-");
 }
 
 }  // namespace pavo::bench

@@ -25,6 +25,12 @@ Period Page::scrollBy(int pixels) {
     return {begin, now()};
 }
 
+Period Page::fill(test::Rgb colour) {
+    const Instant begin = now();
+    window_.fill(colour);
+    return {begin, now()};
+}
+
 /// The bar crosses the page in `sweepsAcross` pictures, and the text in it scrolls.
 Period Page::sweep() {
     std::array<test::Rgb, stripeCount> colours;

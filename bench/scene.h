@@ -12,6 +12,11 @@ namespace pavo::bench {
 /// Where the virtual display of an 11-inch tablet comes up on the test desktop.
 constexpr XArea stage{2560, 0, 2388, 1668};
 
+/// Where a part of the stage, counted from its corner, is on the screen.
+constexpr XArea onStage(XArea part) {
+    return {stage.x + part.x, stage.y + part.y, part.width, part.height};
+}
+
 constexpr int wifiFps = 60;
 constexpr int usbFps = 120;
 
@@ -42,6 +47,9 @@ public:
 
     /// One step of scrolling, by itself.
     Period nudge() { return scrollBy(readingSpeed / wifiFps); }
+
+    /// All of the page in one colour.
+    Period fill(test::Rgb colour);
 
 private:
     test::CanvasWindow window_;

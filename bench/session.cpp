@@ -35,7 +35,7 @@ Session::EmptyKeyring::EmptyKeyring() {
     test::shell("secret-tool clear service app.pavoline.secrets");
 }
 
-Session::Session(VideoCodec codec, const test::TabletNetwork* network)
+Session::Session(VideoCodec codec, const test::TabletNetwork* network, test::TabletWatch watch)
     // The tablet asks for ProMotion, which the host gives it over the cable only.
     : topMbps_(maxMbps(StreamQuality::automatic,
                        network != nullptr ? PavoTransportType::wifi : PavoTransportType::usb,
@@ -43,8 +43,9 @@ Session::Session(VideoCodec codec, const test::TabletNetwork* network)
       tablet_({.panel = stage.size(),
                .codec = codec == VideoCodec::hevc ? "hevc" : "h264",
                .isProMotion = true,
-               .decodesVideo = false,
-               .network = network}) {
+               .decodesVideo = watch.onPicture != nullptr,
+               .network = network,
+               .watch = std::move(watch)}) {
     tablet_.pair(host_.code());
     host_.start();
     host_.awaitListening();

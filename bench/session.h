@@ -20,11 +20,12 @@ constexpr Duration pauseBeforeChange = 200ms;
 /// Throws, naming `what`, when it never comes about.
 void await(std::string_view what, const std::function<bool()>& condition);
 
-/// The real program, streaming the stage to a tablet that notes each frame and decodes none.
+/// The real program, streaming the stage to a tablet that notes each frame, and decodes them only
+/// for a watch that wants pictures.
 class Session {
 public:
     /// Over Wi-Fi from `network`, and over the cable without one. Returns once frames arrive.
-    Session(VideoCodec codec, const test::TabletNetwork* network);
+    Session(VideoCodec codec, const test::TabletNetwork* network, test::TabletWatch watch = {});
     ~Session();
 
     pid_t host() { return host_.process().pid(); }

@@ -195,26 +195,46 @@ void TestTablet::decodeNextFrame() {
     const auto packet = undecoded_.lock()->dequeue();
     if (!packet) return;
     auto picture = decoder_.decode(packet->payload);
-    const auto view = view_.lock();
-    if (view->frames.empty()) return;  // It came on the link before.
-    if (picture) {
-        view->picture = std::move(picture);
-    } else {
-        view->undecodableFrames += 1;
+    std::optional<TabletView::Frame> frame;
+    {
+        const auto view = view_.lock();
+        if (view->frames.empty()) return;  // It came on the link before.
+        if (!picture) {
+            view->undecodableFrames += 1;
+            return;
+        }
+        view->picture = picture;
+        frame = frameOf(*view, std::chrono::milliseconds(packet->timestamp));
     }
+    if (options_.watch.onPicture && frame) options_.watch.onPicture(*frame, *picture);
+}
+
+/// The host's frames are milliseconds apart, so the newest frame of that time is the one.
+std::optional<TabletView::Frame> TestTablet::frameOf(const TabletView& view,
+                                                     std::chrono::milliseconds captured) {
+    const auto frame = std::ranges::find(view.frames.rbegin(), view.frames.rend(), captured,
+                                         &TabletView::Frame::captured);
+    if (frame == view.frames.rend()) return std::nullopt;
+    return *frame;
 }
 
 void TestTablet::receiveSound(ByteView samples) {
     constexpr std::size_t bytesPerFrame = 4;
     constexpr std::size_t framesKept = 48'000;
-    const auto view = view_.lock();
-    if (!view->firstSoundArrival) view->firstSoundArrival = Clock().now();
-    view->soundPackets += 1;
-    auto& sound = view->sound;
+    const Instant arrival = Clock().now();
+    std::vector<std::int16_t> left;
     for (std::size_t at = 0; at + bytesPerFrame <= samples.size(); at += bytesPerFrame) {
-        sound.push_back(static_cast<std::int16_t>(samples[at] | samples[at + 1] << 8));
+        left.push_back(static_cast<std::int16_t>(samples[at] | samples[at + 1] << 8));
     }
-    if (sound.size() > framesKept) sound.erase(sound.begin(), sound.end() - framesKept);
+    {
+        const auto view = view_.lock();
+        if (!view->firstSoundArrival) view->firstSoundArrival = arrival;
+        view->soundPackets += 1;
+        auto& sound = view->sound;
+        sound.insert(sound.end(), left.begin(), left.end());
+        if (sound.size() > framesKept) sound.erase(sound.begin(), sound.end() - framesKept);
+    }
+    if (options_.watch.onSound) options_.watch.onSound(arrival, left);
 }
 
 }  // namespace pavo::test

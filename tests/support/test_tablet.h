@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,18 +19,6 @@
 #include "tests/support/video_decoder.h"
 
 namespace pavo::test {
-
-struct TabletOptions {
-    std::string deviceId = "test-tablet";
-    std::string name = "Test iPad";
-    Size panel{1280, 960};
-    std::string codec = "h264";
-    bool isProMotion = false;
-    bool decodesVideo = true;
-    bool acknowledgesRotation = true;
-    /// Without one, the tablet shares the host's network.
-    const TabletNetwork* network = nullptr;
-};
 
 /// What a tablet has seen on its latest link.
 struct TabletView {
@@ -72,6 +62,28 @@ struct TabletView {
     }
 
     bool shows(Size size) const { return picture && picture->size() == size; }
+};
+
+/// Told on the tablet's own threads of what it has, as it has it. Each call should be quick.
+struct TabletWatch {
+    /// Each picture that it decodes, with the frame that brought it.
+    std::function<void(const TabletView::Frame& frame, const DecodedPicture& picture)> onPicture;
+    /// The left channel of each packet of sound.
+    std::function<void(Instant arrival, std::span<const std::int16_t> left)> onSound;
+};
+
+struct TabletOptions {
+    std::string deviceId = "test-tablet";
+    std::string name = "Test iPad";
+    Size panel{1280, 960};
+    std::string codec = "h264";
+    bool isProMotion = false;
+    bool decodesVideo = true;
+    bool acknowledgesRotation = true;
+    /// Without one, the tablet shares the host's network.
+    const TabletNetwork* network = nullptr;
+    /// Pictures reach it only if the tablet decodes video.
+    TabletWatch watch;
 };
 
 /// The other end of the link, as far as tests need one. By itself it says hello on every link,
@@ -136,6 +148,8 @@ private:
     void receiveVideo(const PavoPacket& packet);
     void receiveSound(ByteView samples);
     void decodeNextFrame();
+    static std::optional<TabletView::Frame> frameOf(const TabletView& view,
+                                                    std::chrono::milliseconds captured);
 
     const TabletOptions options_;
     Guarded<Size> panel_{options_.panel};
