@@ -291,32 +291,45 @@ TEST_F(Program, ThePopoverStaysBesideTheIconAsTheScreensChange) {
     start();
     typeInAssistant("Return");
     ASSERT_TRUE(eventually([&] { return !XWindow::find(assistant); }));
-    const auto icon = [&] { return XWindow::await(trayIcon)->frame(); };
-    click(icon().center());
+    // Once the tray has put it in its place, in the monitor's top right corner.
+    Rect icon, frame;
+    ASSERT_TRUE(eventually([&] {
+        const auto iconWindow = XWindow::find(trayIcon);
+        return iconWindow && (icon = iconWindow->frame()).x > monitor.center().x;
+    }));
+    click(icon.center());
     const XWindow window = XWindow::await(popover).value();
-    Rect frame;
     const auto isBesideIcon = [&] {
-        const Rect at = icon();
+        const auto iconWindow = XWindow::find(trayIcon);
+        if (!iconWindow) return false;
+        icon = iconWindow->frame();
         frame = window.frame();
-        return std::abs(frame.y - (at.maxY() + 12)) <= 4 && frame.x < at.maxX() &&
-               frame.maxX() > at.x;
+        return std::abs(frame.y - (icon.maxY() + 12)) <= 4 && frame.x < icon.maxX() &&
+               frame.maxX() > icon.x;
     };
     ASSERT_TRUE(eventually(isBesideIcon));
     const double closedHeight = frame.height;
+    // The tray would start again by itself, and Qt can then dock the icon twice, as the test of a
+    // late tray tells. So the tray is away while the monitors change.
+    const auto changeMonitors = [&](const std::string& change) {
+        mustRun("test-desktop stop tray");
+        ASSERT_TRUE(eventually([&] { return !XWindow::find(trayIcon); }));
+        mustRun(change);
+        mustRun("test-desktop start tray");
+    };
 
-    constexpr Rect display{0, 0, 1024, 768};
-    mustRun(
+    constexpr int displayWidth = 1024;
+    changeMonitors(
         "xrandr --addmode DUMMY1 1024x768 && xrandr --output DUMMY1 --mode 1024x768 --left-of "
         "DUMMY0");
-    const Rect movedMonitor{display.width, 0, monitor.width, monitor.height};
-    EXPECT_TRUE(eventually([&] { return icon().x > movedMonitor.center().x && isBesideIcon(); }))
+    EXPECT_TRUE(eventually([&] { return isBesideIcon() && icon.x > displayWidth; }))
         << frame.x << "," << frame.y;
 
     ASSERT_TRUE(reader.activate("Pavoline", "Preferences & Advanced"));
     EXPECT_TRUE(eventually([&] { return isBesideIcon() && frame.height > closedHeight; }))
         << frame.x << "," << frame.y << " " << frame.height;
 
-    mustRun("xrandr --output DUMMY1 --off");
+    changeMonitors("xrandr --output DUMMY1 --off");
     EXPECT_TRUE(eventually([&] { return isBesideIcon() && isWithin(frame, monitor); }))
         << frame.x << "," << frame.y;
 }

@@ -109,8 +109,6 @@ void MacMenuBarView::openBeside(std::function<QRect()> icon) {
     icon_ = std::move(icon);
     anchor_ = QRect(QCursor::pos(), QSize(1, 1));
     place();
-    // Before it is mapped, or a task bar might show it for a moment.
-    workspaces_.leaveOutOfTaskLists(winId());
     show();
     raise();
     activateWindow();
@@ -171,8 +169,15 @@ void MacMenuBarView::changeEvent(QEvent* event) {
     close();
 }
 
+/// The first painting is the first sign that the window is really on screen.
 void MacMenuBarView::paintEvent(QPaintEvent*) {
+    if (!std::exchange(isOutOfTaskLists_, true)) workspaces_.leaveOutOfTaskLists(winId());
     paint(*this, {.border = {Ink::primary, 0.3}});
+}
+
+void MacMenuBarView::hideEvent(QHideEvent* event) {
+    Window::hideEvent(event);
+    isOutOfTaskLists_ = false;
 }
 
 }  // namespace pavo::ui

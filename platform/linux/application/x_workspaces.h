@@ -12,8 +12,6 @@ public:
     void leaveOutOfTaskLists(std::uintptr_t window) override;
 
 private:
-    bool isMapped(xcb_window_t window) const;
-
     XConnection x_;
 };
 

@@ -46,12 +46,7 @@ protected:
 
     struct FakeWorkspaces final : Workspaces {
         void showOnAll(std::uintptr_t) override {}
-        void leaveOutOfTaskLists(std::uintptr_t window) override {
-            leftOutWhileShown.push_back(QWidget::find(window)->isVisible());
-        }
-
-        /// For each time a window was left out of the task lists, whether it was on screen then.
-        std::vector<bool> leftOutWhileShown;
+        void leaveOutOfTaskLists(std::uintptr_t) override {}
     };
 
     Offscreen qt;

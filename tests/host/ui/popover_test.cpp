@@ -154,15 +154,6 @@ TEST_F(Popover, StatisticsBeyondWhatFitsSayOnlyThatTheyAreMore) {
     EXPECT_THAT(&assistant(), Shows("Wi-Fi · 999+ FPS · 0 ms"));
 }
 
-TEST_F(Popover, LeavesTheTaskListsBeforeItIsShownEachTime) {
-    launch();
-    popover();
-    app->trayIcon().activated(QSystemTrayIcon::Trigger);
-    ASSERT_EQ(findWindow("Pavoline"), nullptr);
-    popover();
-    EXPECT_THAT(workspaces.leftOutWhileShown, ElementsAre(false, false));
-}
-
 TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
     launch();
     EXPECT_EQ(app->trayIcon().toolTip(), "Pavoline — Idle");

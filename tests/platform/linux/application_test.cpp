@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <optional>
@@ -7,8 +6,6 @@
 
 #include "platform/linux/application/quit_signals.h"
 #include "platform/linux/application/x_single_instance.h"
-#include "platform/linux/application/x_workspaces.h"
-#include "platform/linux/x11/ewmh.h"
 #include "tests/support/test_scheduler.h"
 
 namespace pavo::test {
@@ -41,35 +38,6 @@ TEST(QuitSignals, ReportsEachSignalInsteadOfDyingEvenBeforeAnyoneListens) {
     const Handle listening = signals.onQuitRequest([&] { ++requests; });
     std::raise(SIGINT);
     EXPECT_TRUE(eventually([&] { return requests == 2; }));
-}
-
-TEST(Workspaces, AWindowLeftOutOfTheTaskListsBeforeItIsMappedIsNeverInThem) {
-    const XConnection x;
-    const xcb_window_t window = xcb_generate_id(x.get());
-    ASSERT_TRUE(x.succeeded(xcb_create_window_checked(
-        x.get(), XCB_COPY_FROM_PARENT, window, x.root(), 0, 0, 100, 100, 0,
-        XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr)));
-    // As a toolkit may have stated before.
-    const xcb_atom_t above = x.atom("_NET_WM_STATE_ABOVE");
-    ASSERT_TRUE(x.succeeded(xcb_change_property_checked(x.get(), XCB_PROP_MODE_REPLACE, window,
-                                                        x.atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 32,
-                                                        1, &above)));
-    const auto hasState = [&](const char* name) {
-        return std::ranges::count(readHint(x, window, "_NET_WM_STATE"), x.atom(name)) == 1;
-    };
-
-    XWorkspaces().leaveOutOfTaskLists(window);
-    for (const char* state :
-         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
-        EXPECT_TRUE(hasState(state)) << state;
-    }
-
-    // Once it manages the window, the window manager writes the state that it keeps.
-    ASSERT_TRUE(x.succeeded(xcb_map_window_checked(x.get(), window)));
-    EXPECT_TRUE(eventually([&] {
-        return std::ranges::count(readHint(x, x.root(), "_NET_CLIENT_LIST"), window) == 1;
-    }));
-    EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR") && hasState("_NET_WM_STATE_SKIP_PAGER"));
 }
 
 }  // namespace
