@@ -26,8 +26,12 @@ public:
         const CompressionSettings& settings) override {
         if (const int status = behaviour.copy().creationStatus) throw CompressionError(status);
         sessions_.lock()->push_back(settings);
+        liveAtCreation_.lock()->push_back(liveSessions_);
         return std::make_unique<Session>(*this);
     }
+
+    /// For each session, how many others were still open as it began.
+    std::vector<int> liveAtCreation() const { return liveAtCreation_.copy(); }
 
     /// Of every session so far, each with the rate that it was last given.
     std::vector<CompressionSettings> sessions() const { return sessions_.copy(); }
@@ -81,6 +85,8 @@ private:
     };
 
     Guarded<std::vector<CompressionSettings>> sessions_;
+
+    Guarded<std::vector<int>> liveAtCreation_;
     std::atomic<int> liveSessions_ = 0;
     std::atomic<int> frameCount_ = 0;
     std::atomic<bool> isStalled_ = false;

@@ -30,7 +30,7 @@ void FramePacer::setFps(int fps) {
 }
 
 void FramePacer::holdUntil(Instant until) {
-    holdEnd_ = std::max(holdEnd_, until);
+    holdEnd_ = until;
     framesHeld_ = framesOut_;
     giveTurnIfDue();
 }

@@ -23,8 +23,8 @@ public:
 
     void setFps(int fps);
 
-    /// No turn comes before `until`. The frames that are out now end by the pause, and tell
-    /// nothing of how long the encoder takes.
+    /// No turn comes before `until`, which takes the place of any hold before. The frames that are
+    /// out now end by the pause, and tell nothing of how long the encoder takes.
     void holdUntil(Instant until);
 
     /// Any number of requests before the next turn make one turn.

@@ -24,32 +24,46 @@ PavoVideoEncoder::~PavoVideoEncoder() {
     invalidate();
 }
 
-/// The new session opens on the caller's thread, and takes the old one's place after the frame
-/// that is being compressed: the caller waits for the library to open, and for no frame.
+/// A session of other settings opens on the caller's thread, and takes the old one's place after
+/// the frame that is being compressed: the caller waits for the library to open, and for no frame.
+/// One of the same settings takes over the library of the session that it replaces, which the
+/// ending session has to give up first: that costs no opening, only the wait for the frame.
 void PavoVideoEncoder::configure(int width, int height, int fps, bool useHEVC, int bitrateMbps) {
-    const Size size{width, height};
-    const VideoCodec codec = useHEVC ? VideoCodec::hevc : VideoCodec::h264;
-    std::shared_ptr<CompressionSession> session;
+    const Opened opened{useHEVC ? VideoCodec::hevc : VideoCodec::h264, {width, height}, fps};
+    const CompressionSettings settings =
+        compressionSettings(opened.codec, opened.size, fps, bitrateMbps);
+    const bool isLikeTheLast = std::exchange(target_.lock()->opened, opened) == opened;
     leaveQueuedPictures();
     try {
-        session = compression_.createSession(compressionSettings(codec, size, fps, bitrateMbps));
+        *target_.lock() = {opened.size, bitrateMbps, opened};
+        if (isLikeTheLast) {
+            queue_.sync(
+                [&] { replaceSession([&] { return compression_.createSession(settings); }); });
+            return;
+        }
+        std::shared_ptr<CompressionSession> session = compression_.createSession(settings);
+        queue_.post([this, session = std::move(session)]() mutable {
+            replaceSession([&] { return std::move(session); });
+        });
     } catch (const CompressionError& error) {
-        *target_.lock() = {size, bitrateMbps};
+        target_.lock()->opened.reset();
         queue_.sync([this] { endSession(); });
         throw DomainError("PavoVideoEncoder", error.status,
                           fmt::format("VTCompressionSessionCreate failed: {}", error.status));
     }
-    *target_.lock() = {size, bitrateMbps};
-    queue_.post([this, session = std::move(session)]() mutable {
-        const bool hadWaiting = !waiting_.empty();
-        endSession();
-        session_ = std::move(session);
-        // What waited out the old session's overrun may show a change.
-        if (hadWaiting) askForFrame();
-    });
+}
+
+void PavoVideoEncoder::replaceSession(
+    const std::function<std::shared_ptr<CompressionSession>()>& open) {
+    const bool hadWaiting = !waiting_.empty();
+    endSession();
+    session_ = open();
+    // What waited out the old session's overrun may show a change.
+    if (hadWaiting) askForFrame();
 }
 
 void PavoVideoEncoder::invalidate() {
+    target_.lock()->opened.reset();
     leaveQueuedPictures();
     queue_.sync([&] { endSession(); });
 }
@@ -176,7 +190,10 @@ void PavoVideoEncoder::endSession() {
     sharpenTimer_.reset();
     followUpTimer_.reset();
     retryTimer_.reset();
-    pauseEnd_ = {};
+    // The next session has an allowance of its own.
+    if (std::exchange(pauseEnd_, Instant{}) > queue_.now()) {
+        if (auto* delegate = delegate_.load()) delegate->videoEncoderPauses(queue_.now());
+    }
 }
 
 }  // namespace pavo

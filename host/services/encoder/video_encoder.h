@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/compression.h"
@@ -23,7 +25,8 @@ public:
     /// that motion left out, or a frame that failed. Answer with `PavoCaptureEngine::refresh`.
     virtual void videoEncoderNeedsFrame() = 0;
 
-    /// The data rate takes no frame before `until`: answer with `PavoCaptureEngine::holdUntil`.
+    /// The data rate takes no frame before `until`, which may be sooner than a pause told before:
+    /// answer with `PavoCaptureEngine::holdUntil`.
     /// A picture that comes sooner waits, and is let go of for a fresh one when the pause ends.
     virtual void videoEncoderPauses(Instant until) = 0;
 };
@@ -65,9 +68,18 @@ public:
     int bitrateMbps() const { return target_.lock()->bitrateMbps; }
 
 private:
+    /// What a session's library was opened with.
+    struct Opened {
+        VideoCodec codec = VideoCodec::h264;
+        Size size;
+        int fps = 0;
+        bool operator==(const Opened&) const = default;
+    };
     struct Target {
         Size size;
         int bitrateMbps = 38;
+        /// Of the session that is open or about to be.
+        std::optional<Opened> opened;
     };
     struct Counters {
         int inFlightFrames = 0;
@@ -84,6 +96,7 @@ private:
     void deliver(const CompressedFrame& frame);
     void askForFrame();
     Handle askForFrameAfter(Duration delay);
+    void replaceSession(const std::function<std::shared_ptr<CompressionSession>()>& open);
     void endSession();
     void leaveQueuedPictures();
 

@@ -125,6 +125,14 @@ TEST_F(VideoEncoderTest, DropsAndCountsAFifthFrameAndAnswersQuestionsMeanwhile) 
     EXPECT_EQ(allPackets().size(), 4U);
 }
 
+TEST_F(VideoEncoderTest, ASessionLikeTheLastBeginsOnlyOnceTheLastHasEnded) {
+    configure();
+    configure();
+    encoder.configure(size.width, size.height, 120, false, 38);
+    // So the library of the first can go on in the second, while the third opens one of its own.
+    EXPECT_THAT(compression.liveAtCreation(), ElementsAre(0, 0, 1));
+}
+
 TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
     configure();
     compression.stall();
@@ -132,7 +140,7 @@ TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
     const auto queued = submit();
     std::atomic<bool> isConfigured = false;
     std::jthread caller([&] {
-        configure();
+        encoder.configure(size.width, size.height, 120, false, 38);
         isConfigured = true;
     });
     EXPECT_TRUE(eventually([&] { return isConfigured.load(); }));
