@@ -137,6 +137,7 @@ TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
     configure();
     compression.stall();
     const auto underWay = submit();
+    ASSERT_TRUE(eventually([&] { return compression.frameCount() == 1; }));
     const auto queued = submit();
     std::atomic<bool> isConfigured = false;
     std::jthread caller([&] {
