@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,8 +19,8 @@
 #include "shared/credentials/credential_ledger.h"
 #include "shared/credentials/dial_plan.h"
 
-/// The controller's private state, by concern. All but `Live` and `Counters` belongs to the main
-/// thread.
+/// The controller's private state, by concern. All but `Live`, `Counters` and `LinkWork` belongs to
+/// the main thread.
 namespace pavo::controller {
 
 inline constexpr Log logger{"PavoMacController"};
@@ -31,6 +32,9 @@ constexpr int proMotionFps = 120;
 constexpr int frameRate(PavoTransportType transport, bool proMotion) {
     return proMotion && transport == PavoTransportType::usb ? proMotionFps : standardFps;
 }
+
+/// A tablet sends a few messages a second, so only a flood is ever this far ahead of the host.
+constexpr int maxWaitingMessages = 32;
 
 /// What the status says once no link is left.
 constexpr auto disconnectedStatus = "Disconnected";
@@ -49,6 +53,19 @@ struct Live {
     std::shared_ptr<PavoInputInjector> nextInputInjector;
     bool isAuthenticated = false;
     bool isAudioEnabled = true;
+};
+
+/// What a link has brought about, waiting for the main thread: its messages and its own events, in
+/// the order that they came.
+struct LinkWork {
+    struct Piece {
+        Connection connection;
+        std::function<void()> work;
+        /// A tablet's message, which a flood may crowd out. The link's events never are.
+        bool isMessage = false;
+    };
+    std::deque<Piece> pieces;
+    int messageCount = 0;
 };
 
 /// What the media threads count between two telemetry ticks, under a lock of its own.

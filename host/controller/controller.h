@@ -164,6 +164,8 @@ private:
     void connectionDidFail(const Connection& connection, const PavoConnectionError& error) override;
     void connectionDidClose(const Connection& connection) override;
     void whileActive(const Connection& connection, std::function<void()> work);
+    void takeUpLinkWork(const Connection& connection, std::function<void()> work, bool isMessage);
+    void doNextLinkWork();
     void handleConnectionLoss(const std::optional<std::string>& error);
     Task handshakeWatchdog(Duration timeout);
     Task usbFallbackWindow(std::optional<std::string> error);
@@ -297,8 +299,7 @@ private:
 
     Guarded<controller::Live> live_;
     Guarded<controller::Counters> counters_;
-    /// The tablet's messages that wait for the main thread.
-    std::atomic<int> inboundBacklog_ = 0;
+    Guarded<controller::LinkWork> linkWork_;
     /// Used on the encoder's queue only.
     std::optional<Instant> lastForceKeyframeTime_;
 

@@ -7,9 +7,6 @@
 namespace pavo {
 namespace {
 
-/// A tablet sends a few messages a second, so only a flood is ever this far ahead of the host.
-constexpr int maxInboundBacklog = 32;
-
 template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
@@ -90,13 +87,7 @@ void PavoMacController::connectionDidReceive(const Connection& connection,
 
 void PavoMacController::handleOnMainThread(const Connection& connection,
                                            std::function<void()> work) {
-    if (inboundBacklog_ >= maxInboundBacklog) return;
-    if (++inboundBacklog_ == maxInboundBacklog) {
-        logger.error(
-            "Security: the tablet's messages come faster than they can be handled; dropping some");
-    }
-    whileActive(connection, std::move(work));
-    main_.post(lifetime_.guard([this] { --inboundBacklog_; }));
+    takeUpLinkWork(connection, std::move(work), /*isMessage=*/true);
 }
 
 void PavoMacController::handlePing(const Connection& connection, const PavoPacket& ping) {

@@ -87,9 +87,37 @@ void PavoMacController::connectionDidClose(const Connection& connection) {
 
 /// Takes work to the main thread, and drops it there if the link has been replaced meanwhile.
 void PavoMacController::whileActive(const Connection& connection, std::function<void()> work) {
-    main_.post(lifetime_.guard([this, connection, work = std::move(work)] {
-        if (connection == activeConnection()) work();
-    }));
+    takeUpLinkWork(connection, std::move(work), /*isMessage=*/false);
+}
+
+/// A link's work keeps its order and takes a turn of the main thread a piece. So whatever else is
+/// due, a new link or the user's click among it, waits behind one piece at most, however much a
+/// tablet sends.
+void PavoMacController::takeUpLinkWork(const Connection& connection, std::function<void()> work,
+                                       bool isMessage) {
+    const auto queue = linkWork_.lock();
+    if (isMessage) {
+        if (queue->messageCount >= controller::maxWaitingMessages) return;
+        if (++queue->messageCount == controller::maxWaitingMessages) {
+            logger.error(
+                "Security: the tablet's messages come faster than they can be handled; dropping "
+                "some");
+        }
+    }
+    queue->pieces.push_back({connection, std::move(work), isMessage});
+    if (queue->pieces.size() == 1) main_.post(lifetime_.guard([this] { doNextLinkWork(); }));
+}
+
+/// The piece stays at the front while it runs, so that what comes meanwhile waits its turn.
+void PavoMacController::doNextLinkWork() {
+    controller::LinkWork::Piece next = std::move(linkWork_.lock()->pieces.front());
+    const Handle done([&] {
+        const auto queue = linkWork_.lock();
+        queue->pieces.pop_front();
+        if (next.isMessage) queue->messageCount -= 1;
+        if (!queue->pieces.empty()) main_.post(lifetime_.guard([this] { doNextLinkWork(); }));
+    });
+    if (next.connection == activeConnection()) next.work();
 }
 
 void PavoMacController::handleConnectionLoss(const std::optional<std::string>& error) {

@@ -30,12 +30,12 @@ constexpr Seconds defaultHostility{75};
 
 /// A host that is well answers a new link's ping as soon as its main thread has made the link its
 /// tablet's, or closes the link at once if it has a tablet already. A host that hangs does neither,
-/// ever. Between the two lies the main thread's longest wait, and this tablet makes it long: each
-/// stream start or size change that it asks for waits for the encoder to let go of its frame and
-/// set itself up again. On a machine with three busy threads to each core that took 2 to 3 s for
-/// a panel of 2388×1668, and 18 s for the largest HEVC stream that a tablet may ask for; a link
-/// that came behind two such waited 30 s. Twice that is the bound.
-constexpr auto answerLimit = 60s;
+/// ever. The tablet's work takes the main thread a piece at a time, so a new link waits behind one
+/// piece at most: in a release build, on a machine with two busy threads to each core, the slowest
+/// probe settled within a second. The longest piece is a stream start that waits for capture to
+/// let go of its display, which under the sanitizers, beside the other tests, takes several times
+/// as long; the bound leaves room for that, and none for a host that stops.
+constexpr auto answerLimit = 10s;
 
 /// Often enough that no hang goes unseen, seldom enough that the probes do not become the load.
 constexpr auto probeInterval = 200ms;

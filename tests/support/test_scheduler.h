@@ -18,6 +18,9 @@ public:
     /// Runs all that is due, and all that this makes due.
     void runUntilIdle();
 
+    /// Runs the first piece of work that is due, and tells whether there was one.
+    bool runOne() { return runNext(); }
+
     /// Keeps running work, also that which other threads post, until `condition` holds. False when
     /// it never did.
     [[nodiscard]] bool runUntil(const std::function<bool()>& condition, Duration limit = patience);

@@ -60,6 +60,23 @@ TEST_F(Inbound, AFloodDoesNotPileUpAndTheLinkRecovers) {
     EXPECT_EQ(state().currentQuality, StreamQuality::balanced);
 }
 
+TEST_F(Inbound, ANewLinkWaitsBehindOneOfTheTabletsMessagesAtMost) {
+    tablet.pair();
+    const auto answered = [&] { return tablet.received<PavoQualityChange>().size(); };
+    const auto before = answered();
+    for (int i = 0; i < 20; ++i) {
+        tablet.link->feed(PavoQualityChange{i % 2 == 0 ? "fast" : "balanced"});
+    }
+    const auto next = platform.network.connect({"192.168.1.21", 50124}, tablet.key->identity);
+    ASSERT_NE(next, nullptr);
+
+    // The host has a tablet, so it turns the new link away as soon as it looks at it.
+    while (!next->isClosed()) ASSERT_TRUE(main.runOne());
+    EXPECT_LE(answered() - before, 1U);
+    main.runUntilIdle();
+    EXPECT_EQ(answered() - before, 20U);
+}
+
 TEST_F(Inbound, InputFromTheNetworksThreadIsSafeAcrossRestartsAndTheEnd) {
     tablet.pair();
     tablet.awaitPicture();
