@@ -20,6 +20,9 @@ struct PacedChanges {
     Samples latencies;
     /// Drawings that no frame showed, as a newer one came before the host grabbed them.
     int unseen = 0;
+
+    /// Of all the drawings counted; not a number without any.
+    double unseenShare() const { return unseen / static_cast<double>(latencies.count() + unseen); }
 };
 
 /// The session's tablet watches with `viewer`, and decodes every frame to know what it shows.

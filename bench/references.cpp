@@ -25,31 +25,25 @@ public:
     explicit BareLoop(const CompressionSettings& settings)
         : session_(SoftwareCompression().createSession(settings)) {}
 
-    /// Tells how long the frame that came out took from the grab of its picture, which with an
-    /// encoder that holds frames was a few pictures before this one.
+    /// Grabs the stage and compresses it, and tells how long its frame took from the grab.
+    /// Nothing comes back when the picture could not be compressed.
     std::optional<Milliseconds> takeFrame() {
         const Seconds begin = now().time_since_epoch();
         if (!grabber_.grab(grabber_.allRows())) throw std::runtime_error("cannot grab the stage");
         convertToPicture(grabber_.pixels(), grabber_.allRows(), picture_);
-        lastPicture_ = begin;
-        lastAge_.reset();
         return pass(session_->compress(picture_, begin, false));
     }
 
-    /// Repeats the picture until the frame of the last one has come out, as the host does when
-    /// the screen stops, and tells how long that frame took.
-    Milliseconds finishChange() {
-        while (!lastAge_) {
-            if (!session_->holdsChange()) throw std::runtime_error("a frame went missing");
-            pass(session_->repeat(now().time_since_epoch()));
-        }
-        return *lastAge_;
+    /// The frame of a change is the one that shows it, so it has to come out.
+    Milliseconds takeChange() {
+        const auto age = takeFrame();
+        if (!age) throw std::runtime_error("a change could not be compressed");
+        return *age;
     }
 
     /// Leaves the encoder as the host's is before a single change: sharp, and at rest.
     void settle() {
         while (isCoarse_) takeFrame();
-        while (session_->holdsChange()) pass(session_->repeat(now().time_since_epoch()));
         std::this_thread::sleep_for(pauseBeforeChange);
     }
 
@@ -57,18 +51,13 @@ private:
     std::optional<Milliseconds> pass(const std::optional<CompressedFrame>& frame) {
         if (!frame) return std::nullopt;
         isCoarse_ = frame->isCoarse;
-        const Milliseconds age = now().time_since_epoch() - frame->presentationTime;
-        // A keyframe that took the place of frames too large is stamped as the repeat it began as.
-        if (frame->presentationTime >= lastPicture_) lastAge_ = age;
-        return age;
+        return now().time_since_epoch() - frame->presentationTime;
     }
 
     const XConnection x_;
     ScreenGrabber grabber_{x_, stage};
     Picture picture_{stage.size()};
     std::unique_ptr<CompressionSession> session_;
-    Seconds lastPicture_{};
-    std::optional<Milliseconds> lastAge_;
     bool isCoarse_ = true;
 };
 
@@ -96,8 +85,7 @@ Samples measureBareChanges(const CompressionSettings& settings, const Effort& ef
     for (int change = 0; change < effort.singleChanges; ++change) {
         loop.settle();
         page.nudge();
-        loop.takeFrame();
-        times.add(loop.finishChange());
+        times.add(loop.takeChange());
     }
     return times;
 }

@@ -23,6 +23,8 @@ struct Row {
 
 /// Every pace, H.264 and HEVC alike.
 constexpr Milliseconds pacedP99Limit = 60ms;
+/// A few drawings may go unseen as the next one comes before the grab; many would hide a stall.
+constexpr double pacedUnseenLimit = 0.05;
 constexpr Milliseconds lipSyncLimit = 40ms;
 
 bool isHevc(const Figures& f) {
@@ -69,10 +71,12 @@ Verdict singleChange(const Figures& f) {
 
 Verdict pacedChanges(const Figures& f, std::size_t pace) {
     const Milliseconds medianLimit = isHevc(f) ? 40ms : 10ms;
-    const auto& [perSecond, latencies, unseen] = f.pacedChanges.at(pace);
+    const PacedChanges& changes = f.pacedChanges.at(pace);
+    const auto& [perSecond, latencies, unseen] = changes;
     const Milliseconds median = latencies.median();
     const Milliseconds p99 = latencies.p99();
-    return {median <= medianLimit && p99 <= pacedP99Limit,
+    const bool isSeen = changes.unseenShare() <= pacedUnseenLimit;
+    return {median <= medianLimit && p99 <= pacedP99Limit && isSeen,
             fmt::format("{:.1f} ms, p99 {:.1f}{}", median.count(), p99.count(),
                         unseen > 0 ? fmt::format(" ({} unseen)", unseen) : "")};
 }
@@ -142,7 +146,8 @@ const auto rows = std::to_array<Row>({
     {Part::motion, "Drawing to packet, single change, median", "bare loop + 2 ms; HEVC 25 ms",
      singleChange},
     {Part::latency, "Drawing to arrival, square 20 times a second",
-     "median 10 ms, HEVC 40 ms; p99 60 ms", [](const Figures& f) { return pacedChanges(f, 0); }},
+     "median 10 ms, HEVC 40 ms; p99 60 ms; unseen 5%",
+     [](const Figures& f) { return pacedChanges(f, 0); }},
     {Part::latency, "Drawing to arrival, square 30 times a second", "the same",
      [](const Figures& f) { return pacedChanges(f, 1); }},
     {Part::latency, "Drawing to arrival, square 60 times a second", "the same",

@@ -22,6 +22,7 @@ public:
     Milliseconds median() const { return quantile(0.5); }
     Milliseconds p99() const { return quantile(0.99); }
     Milliseconds worst() const { return quantile(1); }
+    std::size_t count() const { return times_.size(); }
 
 private:
     Milliseconds quantile(double share) const {

@@ -5,6 +5,7 @@
 #include "shared/credentials/credential_slots.h"
 
 #include "fuzz/fuzzed_input.h"
+#include "shared/credentials/credential_ledger.h"
 #include "shared/protocol/json_record.h"
 
 using namespace pavo;
@@ -15,6 +16,19 @@ void requireUsable(const std::vector<PavoTLSCredential>& credentials) {
     for (const auto& credential : credentials) {
         fuzz::require(credential.key().has_value(), "a usable list holds usable keys only");
     }
+}
+
+/// The slots as the host's ledger keeps them once it has loaded them, if it keeps the tablet.
+std::optional<PavoCredentialSlots> asLoaded(PavoCredentialSlots slots, WallTime now) {
+    // A sound key of the host's own, made once, so that the ledger renews nothing but the tablet's.
+    static const PavoRotatingCredential bootstrap{.credential =
+                                                      PavoTLSCredential::generate("host")};
+    const std::string deviceId = "tablet";
+    PavoCredentialLedger ledger{.bootstrap = bootstrap, .devices = {{deviceId, std::move(slots)}}};
+    ledger.refuseDamagedKeys(now);
+    const auto kept = ledger.devices.find(deviceId);
+    if (kept == ledger.devices.end()) return std::nullopt;
+    return kept->second;
 }
 
 }  // namespace
@@ -31,10 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (text)
         fuzz::require(json::decode<PavoCredentialSlots>(*text) == slots, "slots survive storing");
 
-    // The host's ledger refuses unsound keys as it loads; these are the slots that it keeps.
-    if (!slots->current.isSound()) return 0;
-    if (slots->previous && !slots->previous->isSound()) slots->previous.reset();
-    if (slots->pending && !slots->pending->isSound()) slots->pending.reset();
+    slots = asLoaded(std::move(*slots), now);
+    if (!slots) return 0;
 
     requireUsable(slots->usableCredentials(now));
     requireUsable(slots->presentableCredentials(now));

@@ -68,11 +68,6 @@ public:
 
     /// Holds from the next frame on.
     virtual void setRate(const DataRate& rate) = 0;
-
-    /// For callers written for sessions that gave frames back a few pictures late: a session holds
-    /// no frame, so there is never one to bring out.
-    bool holdsChange() const { return false; }
-    std::optional<CompressedFrame> repeat(Seconds /*presentationTime*/) { return std::nullopt; }
 };
 
 struct CompressionError : std::runtime_error {

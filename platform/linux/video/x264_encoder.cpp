@@ -82,9 +82,11 @@ public:
     std::string settings() const override {
         x264_param_t actual;
         x264_encoder_parameters(encoder_.get(), &actual);
-        return fmt::format("x264 {}x{} at {} fps: {} threads, sliced threads {}", actual.i_width,
-                           actual.i_height, actual.i_fps_num / std::max(actual.i_fps_den, 1U),
-                           actual.i_threads, actual.b_sliced_threads != 0 ? "on" : "off");
+        // Open, x264 has set the slice count to that of its sliced threads; none set means one.
+        return fmt::format(
+            "x264 {}x{} at {} fps: {} threads, sliced threads {}, {} slices", actual.i_width,
+            actual.i_height, actual.i_fps_num / std::max(actual.i_fps_den, 1U), actual.i_threads,
+            actual.b_sliced_threads != 0 ? "on" : "off", std::max(actual.i_slice_count, 1));
     }
 
 private:

@@ -137,6 +137,7 @@ TEST_F(VideoEncoderTest, OpensTheNextSessionWithoutWaitingForTheFrameUnderWay) {
     configure();
     compression.stall();
     const auto underWay = submit();
+    // Else the new configuration could come first, and leave this picture as a queued one.
     ASSERT_TRUE(eventually([&] { return compression.frameCount() == 1; }));
     const auto queued = submit();
     std::atomic<bool> isConfigured = false;
