@@ -3,6 +3,7 @@
 //
 // PAVOLINE_HOSTILE_SECONDS sets how long it sends; PAVOLINE_HOSTILE_SEED replays a run.
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,9 @@ constexpr auto answerLimit = 10s;
 /// Often enough that no hang goes unseen, seldom enough that the probes do not become the load.
 constexpr auto probeInterval = 200ms;
 
+/// The network's thread answers the tablet's own pings, however busy the main thread is.
+constexpr auto pingLimit = 1s;
+
 constexpr Size tabletPanel{2388, 1668};
 
 struct HostileRun {
@@ -63,6 +67,20 @@ struct Watch {
     int keyRefused = 0;
     Duration slowest{};
     std::vector<std::string> lapses;
+};
+
+/// How the host answered the tablet's own pings. One that its link did not outlive tells nothing.
+struct OwnPings {
+    void takeStock(const TabletView& view) {
+        for (const auto& ping : view.pings) {
+            if (!ping.answered) continue;
+            answered += 1;
+            slowest = std::max(slowest, *ping.answered - ping.sent);
+        }
+    }
+
+    int answered = 0;
+    Duration slowest{};
 };
 
 /// What the panels leave free of the screen.
@@ -160,10 +178,16 @@ TEST_F(HostileTablet, NeitherStopsTheHostNorKeepsTheNextTabletOut) {
     ControlMutator mutator(run.seed);
     std::mt19937_64 pacing(run.seed);
     int links = 1;
+    OwnPings pings;
+    Instant lastPing = start;
     while (Clock().now() < start + run.length) {
         if (const auto view = tablet.view(); view.hasEnded || view.failure) {
+            pings.takeStock(view);
             tablet.dial();
             links += 1;
+        } else if (view.last<PavoWelcome>() && Clock().now() - lastPing >= probeInterval) {
+            tablet.ping();
+            lastPing = Clock().now();
         }
         // About a hundred a write, as fast as the host reads them.
         for (auto count = std::uniform_int_distribution(80, 120)(pacing); count > 0; --count) {
@@ -175,13 +199,25 @@ TEST_F(HostileTablet, NeitherStopsTheHostNorKeepsTheNextTabletOut) {
     }
     watcher.request_stop();
     watcher.join();
+    EXPECT_TRUE(eventually([&] {
+        const auto view = tablet.view();
+        return view.hasEnded || std::ranges::all_of(view.pings, [](const auto& ping) {
+                   return ping.answered.has_value();
+               });
+    }));
+    pings.takeStock(tablet.view());
     fmt::print(
         "Sent {} messages ({:.1f} MB) on {} links; probes answered {}, turned away {}, "
-        "refused {}; the slowest settled in {} ms\n",
+        "refused {}; the slowest settled in {} ms; the tablet's own {} pings were answered "
+        "within {} ms\n",
         mutator.messageCount(), static_cast<double>(mutator.byteCount()) / 1e6, links,
         found.answered, found.turnedAway, found.keyRefused,
-        std::chrono::duration_cast<std::chrono::milliseconds>(found.slowest).count());
+        std::chrono::duration_cast<std::chrono::milliseconds>(found.slowest).count(),
+        pings.answered,
+        std::chrono::duration_cast<std::chrono::milliseconds>(pings.slowest).count());
     EXPECT_THAT(found.lapses, IsEmpty());
+    EXPECT_GT(pings.answered, 0);
+    EXPECT_LT(pings.slowest, pingLimit);
     // Most probes must have told something of the main thread.
     EXPECT_GT(found.answered + found.turnedAway, found.keyRefused);
 
