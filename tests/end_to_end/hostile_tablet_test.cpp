@@ -33,16 +33,26 @@ constexpr Seconds defaultHostility{75};
 /// tablet's, or closes the link at once if it has a tablet already. A host that hangs does neither,
 /// ever. The tablet's work takes the main thread a piece at a time, so a new link waits behind one
 /// piece at most: in a release build, on a machine with two busy threads to each core, the slowest
-/// probe settled within a second. The longest piece is a stream start that waits for capture to
-/// let go of its display, which under the sanitizers, beside the other tests, takes several times
-/// as long; the bound leaves room for that, and none for a host that stops.
+/// probe settled within a second, and with the address sanitizer within half of one. The longest
+/// piece is a stream start that waits for capture to let go of its display.
+///
+/// The network's thread answers the tablet's own pings, however busy the main thread is. It reads
+/// them behind the flood: in release and with the address sanitizer the slowest took a fifth of a
+/// second or less on that machine.
+///
+/// The thread sanitizer makes both several times slower (the slowest probe 3.3 s, the slowest ping
+/// just over a second), and more so beside the other tests. The bounds leave room for that, and
+/// none for a host that stops.
+#ifdef __SANITIZE_THREAD__
+constexpr auto answerLimit = 30s;
+constexpr auto pingLimit = 10s;
+#else
 constexpr auto answerLimit = 10s;
+constexpr auto pingLimit = 1s;
+#endif
 
 /// Often enough that no hang goes unseen, seldom enough that the probes do not become the load.
 constexpr auto probeInterval = 200ms;
-
-/// The network's thread answers the tablet's own pings, however busy the main thread is.
-constexpr auto pingLimit = 1s;
 
 constexpr Size tabletPanel{2388, 1668};
 
