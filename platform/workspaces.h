@@ -16,6 +16,11 @@ public:
     /// Keeps one of our windows out of the task bar and the pagers, until it is hidden. It must be
     /// on screen already.
     virtual void leaveOutOfTaskLists(std::uintptr_t window) = 0;
+
+    /// Asks that one of our windows, once shown, be given the keyboard focus, for the user's last
+    /// input to it. Unlike the toolkit's own request, it leaves the window inactive until the focus
+    /// has really come.
+    virtual void focus(std::uintptr_t window) = 0;
 };
 
 }  // namespace pavo

@@ -111,7 +111,10 @@ void MacMenuBarView::openBeside(std::function<QRect()> icon) {
     place();
     show();
     raise();
-    activateWindow();
+    // A window manager may give the focus to a window that no task bar lists only when asked, once
+    // it is mapped. Qt, asked, counts the window active before the focus has come, and if another
+    // of ours lost the focus just before, reports a moment later that none is: that would close it.
+    workspaces_.focus(winId());
 }
 
 /// The icon moves with its monitor, and a display that goes may take the popover with it.

@@ -19,4 +19,21 @@ void XWorkspaces::leaveOutOfTaskLists(std::uintptr_t window) {
                       x_.atom("_NET_WM_STATE_SKIP_PAGER"), askedByApplication, 0});
 }
 
+void XWorkspaces::focus(std::uintptr_t window) {
+    // Sent so that only the window manager hears it: Qt's X11 plug-in takes such a request for one
+    // of its windows for the focus itself. Qt waits on the server as it shows a window, so the
+    // window manager has the map request already and handles this one after it.
+    constexpr std::uint32_t askedByApplication = 1;
+    const auto id = static_cast<xcb_window_t>(window);
+    askWindowManager(x_, id, "_NET_ACTIVE_WINDOW", {askedByApplication, userTime(id), 0, 0, 0});
+}
+
+/// The time of the user's last input to the window, as the toolkit tells the window manager.
+std::uint32_t XWorkspaces::userTime(xcb_window_t window) const {
+    const std::vector<std::uint32_t> timeWindow = readHint(x_, window, "_NET_WM_USER_TIME_WINDOW");
+    const std::vector<std::uint32_t> time =
+        readHint(x_, timeWindow.empty() ? window : timeWindow[0], "_NET_WM_USER_TIME");
+    return time.empty() ? XCB_CURRENT_TIME : time[0];
+}
+
 }  // namespace pavo

@@ -10,8 +10,11 @@ class XWorkspaces final : public Workspaces {
 public:
     void showOnAll(std::uintptr_t window) override;
     void leaveOutOfTaskLists(std::uintptr_t window) override;
+    void focus(std::uintptr_t window) override;
 
 private:
+    std::uint32_t userTime(xcb_window_t window) const;
+
     XConnection x_;
 };
 
