@@ -234,10 +234,13 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
         const auto iconWindow = XWindow::find(trayIcon);
         return iconWindow && (icon = iconWindow->frame()).x > monitor.center().x;
     }));
-    // Only a popover that has the focus can tell a click elsewhere, by losing it.
+    // It is no task of the task bar or the pagers from the moment it is on screen. Only a popover
+    // that has the focus can tell a click elsewhere, by losing it.
     const auto open = [&] {
         click(icon.center());
         const XWindow window = XWindow::await(popover).value();
+        EXPECT_TRUE(window.has("_NET_WM_STATE", "SKIP_TASKBAR") &&
+                    window.has("_NET_WM_STATE", "SKIP_PAGER"));
         EXPECT_TRUE(eventually(
             [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
         return window.frame();
@@ -245,13 +248,6 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     const auto closes = [&] { return eventually([&] { return !XWindow::find(popover); }); };
 
     const Rect frame = open();
-    // Nor is it a task of the task bar or the pagers, once opened or again.
-    const auto isOutOfTaskLists = [&] {
-        const XWindow window = XWindow::await(popover).value();
-        return window.has("_NET_WM_STATE", "SKIP_TASKBAR") &&
-               window.has("_NET_WM_STATE", "SKIP_PAGER");
-    };
-    EXPECT_TRUE(eventually(isOutOfTaskLists));
     EXPECT_EQ(frame.width, 640);
     EXPECT_LE(frame.maxX(), monitor.maxX());
     EXPECT_GT(frame.maxX(), icon.x);
@@ -261,7 +257,6 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
 
     for (const Point elsewhere : {monitor.center(), icon.center()}) {
         open();
-        EXPECT_TRUE(eventually(isOutOfTaskLists));
         click(elsewhere);
         ASSERT_TRUE(closes());
     }

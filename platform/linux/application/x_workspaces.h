@@ -13,6 +13,7 @@ public:
     void focus(std::uintptr_t window) override;
 
 private:
+    bool isMapped(xcb_window_t window) const;
     std::uint32_t userTime(xcb_window_t window) const;
 
     XConnection x_;

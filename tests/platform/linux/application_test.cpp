@@ -84,6 +84,26 @@ TEST(QuitSignals, ReportsEachSignalInsteadOfDyingEvenBeforeAnyoneListens) {
     EXPECT_TRUE(eventually([&] { return requests == 2; }));
 }
 
+TEST(Workspaces, AWindowLeftOutOfTheTaskListsBeforeItIsMappedIsNeverInThem) {
+    const XConnection x;
+    const xcb_window_t window = newWindow(x, x.root());
+    // As a toolkit may have stated before.
+    setProperty(x, window, "_NET_WM_STATE", XCB_ATOM_ATOM, x.atom("_NET_WM_STATE_ABOVE"));
+    const auto hasState = [&](const char* name) {
+        return std::ranges::count(readHint(x, window, "_NET_WM_STATE"), x.atom(name)) == 1;
+    };
+
+    XWorkspaces().leaveOutOfTaskLists(window);
+    for (const char* state :
+         {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+        EXPECT_TRUE(hasState(state)) << state;
+    }
+
+    // Once it manages the window, the window manager writes the state that it keeps.
+    mapAndAwaitWindowManager(x, window);
+    EXPECT_TRUE(hasState("_NET_WM_STATE_SKIP_TASKBAR") && hasState("_NET_WM_STATE_SKIP_PAGER"));
+}
+
 TEST(Workspaces, AWindowOutOfTheTaskListsGetsTheFocusForItsLastInputAndOnlyTheWindowManagerHears) {
     const XConnection x;
     const xcb_window_t window = newWindow(x, x.root());
