@@ -1,6 +1,8 @@
 // The real program, seen and worked from outside as its user would.
 
+#include <algorithm>
 #include <csignal>
+#include <mutex>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "platform/linux/x11/ewmh.h"
 #include "platform/linux/x11/x_connection.h"
 #include "platform/text.h"
 #include "tests/support/screen_reader.h"
@@ -127,6 +130,49 @@ int monitorCount() {
     return std::stoi(mustRun("xrandr --listactivemonitors | cut -d' ' -f2"));
 }
 
+/// Reads the state of each window at once as it joins the list of clients, as a task bar does.
+class TaskBar {
+public:
+    TaskBar() : known_(readHint(x_, x_.root(), "_NET_CLIENT_LIST")) {
+        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        EXPECT_TRUE(x_.succeeded(
+            xcb_change_window_attributes_checked(x_.get(), x_.root(), XCB_CW_EVENT_MASK, &events)));
+        events_.emplace(x_, "task bar", [this](const xcb_generic_event_t& event) {
+            const auto& change = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (eventType(event) == XCB_PROPERTY_NOTIFY &&
+                change.atom == x_.atom("_NET_CLIENT_LIST")) {
+                takeNewClients();
+            }
+        });
+    }
+
+    /// The titles of the windows that it has shown a button for.
+    std::vector<std::string> buttons() const {
+        const std::scoped_lock lock(mutex_);
+        return buttons_;
+    }
+
+private:
+    void takeNewClients() {
+        const std::vector<std::uint32_t> clients = readHint(x_, x_.root(), "_NET_CLIENT_LIST");
+        for (const xcb_window_t window : clients) {
+            if (std::ranges::count(known_, window) != 0) continue;
+            if (std::ranges::count(readHint(x_, window, "_NET_WM_STATE"),
+                                   x_.atom("_NET_WM_STATE_SKIP_TASKBAR")) == 0) {
+                const std::scoped_lock lock(mutex_);
+                buttons_.push_back(x_.property(window, XCB_ATOM_WM_NAME));
+            }
+        }
+        known_ = clients;
+    }
+
+    const XConnection x_;
+    std::vector<std::uint32_t> known_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> buttons_;
+    std::optional<XEventThread> events_;
+};
+
 class Program : public testing::Test {
 protected:
     const WindowQuery assistant{WindowQuery::title, "Pavoline Setup Assistant"};
@@ -234,10 +280,13 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
         const auto iconWindow = XWindow::find(trayIcon);
         return iconWindow && (icon = iconWindow->frame()).x > monitor.center().x;
     }));
-    // Only a popover that has the focus can tell a click elsewhere, by losing it.
+    const TaskBar taskBar;
+    // Nor is it a task of the pagers. Only a popover that has the focus can tell a click elsewhere,
+    // by losing it.
     const auto open = [&] {
         click(icon.center());
         const XWindow window = XWindow::await(popover).value();
+        EXPECT_TRUE(window.has("_NET_WM_STATE", "SKIP_PAGER"));
         EXPECT_TRUE(eventually(
             [&] { return trimmed(shell("xdotool getwindowfocus").output) == window.id; }));
         return window.frame();
@@ -245,13 +294,6 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     const auto closes = [&] { return eventually([&] { return !XWindow::find(popover); }); };
 
     const Rect frame = open();
-    // Nor is it a task of the task bar or the pagers, once opened or again.
-    const auto isOutOfTaskLists = [&] {
-        const XWindow window = XWindow::await(popover).value();
-        return window.has("_NET_WM_STATE", "SKIP_TASKBAR") &&
-               window.has("_NET_WM_STATE", "SKIP_PAGER");
-    };
-    EXPECT_TRUE(eventually(isOutOfTaskLists));
     EXPECT_EQ(frame.width, 640);
     EXPECT_LE(frame.maxX(), monitor.maxX());
     EXPECT_GT(frame.maxX(), icon.x);
@@ -261,7 +303,6 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
 
     for (const Point elsewhere : {monitor.center(), icon.center()}) {
         open();
-        EXPECT_TRUE(eventually(isOutOfTaskLists));
         click(elsewhere);
         ASSERT_TRUE(closes());
     }
@@ -281,6 +322,8 @@ TEST_F(Program, TheIconFindsALateTrayAndOpensThePopoverBesideIt) {
     ASSERT_TRUE(
         eventually([&] { return (icon = XWindow::await(trayIcon)->frame()).x == iconX + shift; }));
     EXPECT_NEAR(open().x, frame.x + shift, 4);
+    // No task bar listed it, even for a moment, any of the times that it opened.
+    EXPECT_THAT(taskBar.buttons(), testing::Not(testing::Contains("Pavoline")));
 
     mustRun("xdotool key ctrl+q");
     EXPECT_EQ(awaitExit(), 0);

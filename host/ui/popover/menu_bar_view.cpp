@@ -109,9 +109,14 @@ void MacMenuBarView::openBeside(std::function<QRect()> icon) {
     icon_ = std::move(icon);
     anchor_ = QRect(QCursor::pos(), QSize(1, 1));
     place();
+    // Before it is mapped, or a task bar might show it for a moment.
+    workspaces_.leaveOutOfTaskLists(winId());
     show();
     raise();
-    activateWindow();
+    // A window manager may give the focus to a window that no task bar lists only when asked, once
+    // it is mapped. Qt, asked, counts the window active before the focus has come, and if another
+    // of ours lost the focus just before, reports a moment later that none is: that would close it.
+    workspaces_.focus(winId());
 }
 
 /// The icon moves with its monitor, and a display that goes may take the popover with it.
@@ -169,15 +174,8 @@ void MacMenuBarView::changeEvent(QEvent* event) {
     close();
 }
 
-/// The first painting is the first sign that the window is really on screen.
 void MacMenuBarView::paintEvent(QPaintEvent*) {
-    if (!std::exchange(isOutOfTaskLists_, true)) workspaces_.leaveOutOfTaskLists(winId());
     paint(*this, {.border = {Ink::primary, 0.3}});
-}
-
-void MacMenuBarView::hideEvent(QHideEvent* event) {
-    Window::hideEvent(event);
-    isOutOfTaskLists_ = false;
 }
 
 }  // namespace pavo::ui

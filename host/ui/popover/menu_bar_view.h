@@ -31,13 +31,11 @@ private:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
-    void hideEvent(QHideEvent* event) override;
 
     std::function<QRect()> icon_;
     QRect anchor_;
     bool isPlacingSoon_ = false;
     Workspaces& workspaces_;
-    bool isOutOfTaskLists_ = false;
 };
 
 }  // namespace pavo::ui

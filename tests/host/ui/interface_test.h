@@ -46,7 +46,17 @@ protected:
 
     struct FakeWorkspaces final : Workspaces {
         void showOnAll(std::uintptr_t) override {}
-        void leaveOutOfTaskLists(std::uintptr_t) override {}
+        void leaveOutOfTaskLists(std::uintptr_t window) override {
+            requests.emplace_back("out of the task lists", QWidget::find(window)->isVisible());
+        }
+        // As the window manager would.
+        void focus(std::uintptr_t window) override {
+            requests.emplace_back("focus", QWidget::find(window)->isVisible());
+            QWidget::find(window)->activateWindow();
+        }
+
+        /// What was asked for a window, and whether it was on screen then.
+        std::vector<std::pair<std::string, bool>> requests;
     };
 
     Offscreen qt;

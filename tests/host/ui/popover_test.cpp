@@ -18,6 +18,7 @@ namespace {
 using testing::AllOf;
 using testing::ElementsAre;
 using testing::Not;
+using testing::Pair;
 
 using Popover = InterfaceTest;
 
@@ -152,6 +153,18 @@ TEST_F(Popover, StatisticsBeyondWhatFitsSayOnlyThatTheyAreMore) {
     EXPECT_THAT(&popover(), AllOf(Shows("999+"), Shows("9999+")));
     EXPECT_EQ(popover().width(), width);
     EXPECT_THAT(&assistant(), Shows("Wi-Fi · 999+ FPS · 0 ms"));
+}
+
+TEST_F(Popover, LeavesTheTaskListsBeforeItIsShownAndAsksForTheFocusOnceItIsEachTime) {
+    launch();
+    popover();
+    app->trayIcon().activated(QSystemTrayIcon::Trigger);
+    ASSERT_EQ(findWindow("Pavoline"), nullptr);
+    popover();
+    EXPECT_TRUE(popover().isActiveWindow());
+    EXPECT_THAT(workspaces.requests,
+                ElementsAre(Pair("out of the task lists", false), Pair("focus", true),
+                            Pair("out of the task lists", false), Pair("focus", true)));
 }
 
 TEST_F(Popover, AnswersARequestAndTheTrayIconFollows) {
