@@ -22,6 +22,19 @@ std::size_t keyframesOf(const test::TabletView& view) {
     return std::ranges::count_if(view.frames, &test::TabletView::Frame::isKeyframe);
 }
 
+/// x265 takes the memory of each picture that it keeps to refer to only when a run of frames first
+/// needs it, some 50 MB each on the stage, and keeps it while it is open. On a still page a run
+/// long enough may come at any switch, so scrolling first gives the virtual display's encoder all
+/// of it.
+void scrollAWhile(Session& session, Page& page) {
+    constexpr std::size_t runOfFrames = 10;
+    const std::size_t before = session.tablet().view().frames.size();
+    Scrolling scrolling(page, wifiFps);
+    await("frames of the scrolling page",
+          [&] { return session.tablet().view().frames.size() >= before + runOfFrames; });
+    scrolling.stop();
+}
+
 }  // namespace
 
 Lasting measureVisits(Session& session, const Effort& effort) {
@@ -50,14 +63,16 @@ void switchTargets(Session& session, int count) {
     }
 }
 
-/// Streams from both displays before it counts, so that before and after have the same past.
+/// Moves the page of the display where it ends, and streams from both before it counts, so that
+/// before and after have the same past.
 Lasting measureTargetSwitches(Session& session, const Effort& effort) {
-    const Page page;
+    Page page;
     const auto footprintWithEmptyShelf = [&] {
         session.awaitStillness();
         awaitEmptyShelf();
         return footprintAtRest(session);
     };
+    scrollAWhile(session, page);
     switchTargets(session, 2);
     Lasting lasting{.before = footprintWithEmptyShelf()};
     switchTargets(session, effort.targetSwitches);

@@ -8,7 +8,6 @@ namespace {
 
 /// Beyond this text cannot be read, so the frame rate gives way first.
 constexpr int coarsestLegibleQuantiser = 42;
-constexpr int coarsestQuantiser = 51;
 
 /// Measured on text, for both codecs. What other pictures cost is learnt as they move.
 constexpr double bytesPerDetailAtFinest = 0.0115;

@@ -15,6 +15,7 @@ namespace pavo {
 class RateControl {
 public:
     static constexpr int finestQuantiser = 20;
+    static constexpr int coarsestQuantiser = 51;
 
     explicit RateControl(const DataRate& rate) : allowance_(rate) {}
 

@@ -6,6 +6,7 @@
 
 #include "platform/linux/video/encoder_options.h"
 #include "platform/linux/video/frame_encoder.h"
+#include "platform/linux/video/x265_library.h"
 
 // x265's workers lower their own priority, as suits a film that is encoded in the background, and
 // it cannot be raised again. Any busy program would then freeze the stream, so the program brings a
@@ -18,6 +19,10 @@ namespace pavo {
 namespace {
 
 using Parameters = std::unique_ptr<x265_param, decltype(&x265_param_free)>;
+
+struct Closer {
+    void operator()(x265_encoder* encoder) const { X265Library::shared().close(encoder); }
+};
 
 Parameters parametersFor(const CompressionSettings& settings) {
     const EncoderOptions options = encoderOptions(settings);
@@ -41,8 +46,7 @@ Parameters parametersFor(const CompressionSettings& settings) {
 class X265Encoder final : public FrameEncoder {
 public:
     explicit X265Encoder(const CompressionSettings& settings)
-        : parameters_(parametersFor(settings)),
-          encoder_(x265_encoder_open(parameters_.get()), x265_encoder_close) {
+        : parameters_(parametersFor(settings)), encoder_(X265Library::shared().open(*parameters_)) {
         if (!encoder_) throw CompressionError(cannotOpen);
     }
 
@@ -131,7 +135,7 @@ private:
     }
 
     Parameters parameters_;
-    std::unique_ptr<x265_encoder, decltype(&x265_encoder_close)> encoder_;
+    std::unique_ptr<x265_encoder, Closer> encoder_;
     std::int64_t frameCount_ = 0;
 };
 
