@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include <fmt/core.h>
@@ -92,15 +91,6 @@ struct OwnPings {
     int answered = 0;
     Duration slowest{};
 };
-
-/// What the panels leave free of the screen.
-Rect workArea() {
-    Rect area;
-    std::istringstream(
-        mustRun("xprop -root _NET_WORKAREA | tr -dc '0-9 ,' | cut -d, -f1-4 | tr , ' '")) >>
-        area.x >> area.y >> area.width >> area.height;
-    return area;
-}
 
 /// The desktop of the machine where a tablet once stopped the host: a monitor of 1920×1080, a
 /// panel of 30 pixels along its bottom, and the program on its first start, so with its setup

@@ -13,6 +13,7 @@
 #include "platform/linux/x11/ewmh.h"
 #include "platform/linux/x11/x_connection.h"
 #include "platform/text.h"
+#include "tests/support/host_program.h"
 #include "tests/support/screen_reader.h"
 #include "tests/support/shell.h"
 #include "tests/support/test_scheduler.h"
@@ -110,15 +111,6 @@ bool isButtonHeld() {
     const XConnection x;
     return (x.ask(xcb_query_pointer, xcb_query_pointer_reply, x.root())->mask &
             XCB_BUTTON_MASK_1) != 0;
-}
-
-/// What the panels leave free of the screen.
-Rect workArea() {
-    Rect area;
-    std::istringstream(
-        mustRun("xprop -root _NET_WORKAREA | tr -dc '0-9 ,' | cut -d, -f1-4 | tr , ' '")) >>
-        area.x >> area.y >> area.width >> area.height;
-    return area;
 }
 
 bool isWithin(const Rect& inner, const Rect& outer) {

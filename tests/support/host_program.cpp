@@ -1,6 +1,7 @@
 #include "tests/support/host_program.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
 
 #include <fmt/core.h>
@@ -14,6 +15,14 @@
 #include "tests/support/test_scheduler.h"
 
 namespace pavo::test {
+
+Rect workArea() {
+    Rect area;
+    std::istringstream(
+        mustRun("xprop -root _NET_WORKAREA | tr -dc '0-9 ,' | cut -d, -f1-4 | tr , ' '")) >>
+        area.x >> area.y >> area.width >> area.height;
+    return area;
+}
 
 HostProgram::HostProgram(Past past) {
     if (std::getenv("PAVOLINE_TEST_DESKTOP") == nullptr) {

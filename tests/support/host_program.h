@@ -8,6 +8,9 @@
 
 namespace pavo::test {
 
+/// What the panels leave free of the test desktop's screen.
+Rect workArea();
+
 /// The real program on the test desktop, where the default test tablet has scanned its code. On a
 /// machine that has been set up before it opens no window.
 class HostProgram {

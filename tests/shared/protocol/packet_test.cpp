@@ -21,6 +21,16 @@ Bytes operator+(Bytes left, const Bytes& right) {
     return left;
 }
 
+/// What the reader makes of the stream handed to it `cut` bytes at a time.
+std::vector<PavoPacket> readInBlocks(PavoPacketReader& reader, ByteView stream, std::size_t cut) {
+    std::vector<PavoPacket> read;
+    for (std::size_t at = 0; at < stream.size(); at += cut) {
+        std::ranges::move(reader.append(stream.subspan(at, std::min(cut, stream.size() - at))),
+                          std::back_inserter(read));
+    }
+    return read;
+}
+
 Bytes header(std::uint8_t type, std::uint32_t length) {
     // The flags, the sequence number and the timestamp are 0.
     return fromHex("9C5B") + Bytes{type} + Bytes(13) + bigEndian(length);
@@ -59,12 +69,7 @@ TEST(PacketReader, GivesTheSamePacketsWhereverTheStreamIsCut) {
 
     for (std::size_t cut = 1; cut <= stream.size(); ++cut) {
         PavoPacketReader reader;
-        std::vector<PavoPacket> read;
-        for (std::size_t at = 0; at < stream.size(); at += cut) {
-            const auto block = ByteView(stream).subspan(at, std::min(cut, stream.size() - at));
-            std::ranges::move(reader.append(block), std::back_inserter(read));
-        }
-        EXPECT_EQ(read, packets) << "in blocks of " << cut;
+        EXPECT_EQ(readInBlocks(reader, stream, cut), packets) << "in blocks of " << cut;
     }
 }
 
@@ -108,12 +113,8 @@ TEST(PacketReader, CountsEachBadHeaderOnceHoweverTheStreamIsCut) {
                          Bytes{0x9C} + Bytes(21, 0x5B) + good;
     for (std::size_t cut = 1; cut <= stream.size(); ++cut) {
         PavoPacketReader reader;
-        std::vector<PavoPacket> read;
-        for (std::size_t at = 0; at < stream.size(); at += cut) {
-            const auto block = ByteView(stream).subspan(at, std::min(cut, stream.size() - at));
-            std::ranges::move(reader.append(block), std::back_inserter(read));
-        }
-        EXPECT_THAT(read, ElementsAre(aPing)) << "in blocks of " << cut;
+        EXPECT_THAT(readInBlocks(reader, stream, cut), ElementsAre(aPing))
+            << "in blocks of " << cut;
         EXPECT_TRUE(reader.exceededResyncLimit()) << "in blocks of " << cut;
     }
 }
