@@ -18,6 +18,11 @@ constexpr Duration keyframeFollowUpDelay = 300ms;
 /// fail again at once.
 constexpr Duration retryDelay = 100ms;
 
+/// Of a frame interval. A picture that waited longer for the frame before it to be compressed shows
+/// the screen as it was some time ago, while the screen has moved on: it is let go of, and a fresh
+/// one grabbed in its place, which is sooner on the tablet than a frame after it would be.
+constexpr double stalePictureWait = 0.75;
+
 }  // namespace
 
 PavoVideoEncoder::~PavoVideoEncoder() {
@@ -76,12 +81,16 @@ void PavoVideoEncoder::leaveQueuedPictures() {
 
 void PavoVideoEncoder::encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe) {
     if (!takeSlot()) return;
-    queue_.post([=, this, generation = generation_.load(), picture = std::move(picture)]() mutable {
+    queue_.post([=, this, generation = generation_.load(), handedIn = queue_.now(),
+                 picture = std::move(picture)]() mutable {
         if (generation != generation_) {
             counters_.lock()->inFlightFrames -= 1;
             return;
         }
         if (pauseEnd_ > queue_.now()) return waitOutPause(std::move(picture), forceKeyframe);
+        if (queue_.now() - handedIn > staleAfter()) {
+            return replaceStalePicture(std::move(picture), forceKeyframe);
+        }
         const auto frame = compress(*picture, presentationTime, forceKeyframe);
         counters_.lock()->inFlightFrames -= 1;
         // Before the frame goes, so that capture learns how long compressing took, and nothing
@@ -101,6 +110,23 @@ void PavoVideoEncoder::waitOutPause(SharedPicture picture, bool forceKeyframe) {
         letGoOfWaiting();
         askForFrame();
     });
+}
+
+Duration PavoVideoEncoder::staleAfter() const {
+    const auto opened = target_.lock()->opened;
+    if (!opened) return Duration::max();
+    return std::chrono::duration_cast<Duration>(Duration(1s) * stalePictureWait /
+                                                std::max(opened->fps, 1));
+}
+
+/// Its frame tells capture nothing of how long compressing takes, which a pause that ends now
+/// tells it.
+void PavoVideoEncoder::replaceStalePicture(SharedPicture picture, bool forceKeyframe) {
+    forceKeyframeNext_ |= forceKeyframe;
+    counters_.lock()->inFlightFrames -= 1;
+    if (auto* delegate = delegate_.load()) delegate->videoEncoderPauses(queue_.now());
+    picture.reset();
+    askForFrame();
 }
 
 void PavoVideoEncoder::letGoOfWaiting() {

@@ -28,6 +28,7 @@ public:
     /// The data rate takes no frame before `until`, which may be sooner than a pause told before:
     /// answer with `PavoCaptureEngine::holdUntil`.
     /// A picture that comes sooner waits, and is let go of for a fresh one when the pause ends.
+    /// A pause that ends at once comes with a picture let go of unused.
     virtual void videoEncoderPauses(Instant until) = 0;
 };
 
@@ -50,7 +51,8 @@ public:
     /// Holds `picture` until its frame is out, which is before the next picture goes in. A frame
     /// beyond `maxInFlightFrames` is dropped and counted; one of another size, or without a
     /// session, is just dropped. One that comes while the encoder pauses for the data rate is let
-    /// go of when the pause ends, and the delegate is asked for a fresh one.
+    /// go of when the pause ends, and the delegate is asked for a fresh one; so is one that waits
+    /// for the frame before it longer than most of a frame interval.
     void encode(SharedPicture picture, Seconds presentationTime, bool forceKeyframe);
 
     /// Makes the next frame a keyframe, and asks the delegate for that frame. It asks once more
@@ -88,6 +90,8 @@ private:
 
     bool takeSlot();
     void waitOutPause(SharedPicture picture, bool forceKeyframe);
+    Duration staleAfter() const;
+    void replaceStalePicture(SharedPicture picture, bool forceKeyframe);
     void letGoOfWaiting();
     std::optional<CompressedFrame> compress(const Picture& picture, Seconds presentationTime,
                                             bool forceKeyframe);

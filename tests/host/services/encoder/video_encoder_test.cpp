@@ -28,7 +28,9 @@ struct VideoEncoderTest : testing::Test, PavoVideoEncoderDelegate {
     void videoEncoderNeedsFrame() override { ++framesAskedFor; }
     void videoEncoderPauses(Instant until) override { pauses.lock()->push_back(until); }
 
-    void configure() { encoder.configure(size.width, size.height, 60, false, 38); }
+    /// At one frame a second, a picture is too old for compressing only after most of a second,
+    /// which no picture here waits on even the busiest machine.
+    void configure(int fps = 1) { encoder.configure(size.width, size.height, fps, false, 38); }
 
     /// The result expires when the encoder lets go of the picture.
     std::weak_ptr<const Picture> submit(Size pictureSize = size, Seconds time = {},
@@ -238,6 +240,28 @@ TEST_F(VideoEncoderTest, AsksForAFreshPictureWhenAnOverrunEnds) {
     EXPECT_TRUE(early.expired());
     EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
     EXPECT_EQ(allPackets().size(), 1);
+}
+
+TEST_F(VideoEncoderTest, LetsGoOfAPictureThatWaitedTooLongAndAsksForAFreshOne) {
+    configure(60);
+    compression.stall();
+    const auto underWay = submit();
+    ASSERT_TRUE(eventually([&] { return compression.frameCount() == 1; }));
+    const Instant handedIn = std::chrono::steady_clock::now();
+    const auto stale = submit(size, 1s, /*forceKeyframe=*/true);
+    // Three quarters of a frame interval at 60 frames a second, and some.
+    ASSERT_TRUE(eventually([&] { return std::chrono::steady_clock::now() - handedIn > 13ms; }));
+    compression.resume();
+
+    // It ends with no frame, and as if by a pause, so that capture counts no compressing time.
+    ASSERT_TRUE(eventually([&] { return stale.expired() && framesAskedFor == 1; }));
+    ASSERT_EQ(pauses.copy().size(), 1U);
+    EXPECT_GE(pauses.copy()[0], handedIn + 13ms);
+    EXPECT_EQ(encoder.takeDroppedFrameCount(), 0);
+
+    // The fresh picture, handed in to an idle encoder, is compressed, and keeps the keyframe.
+    encode(size, 2s);
+    EXPECT_THAT(keyframeFlags(), ElementsAre(true, true));
 }
 
 }  // namespace
